@@ -1,0 +1,155 @@
+#include "app/Atualizador.h"
+
+#include <array>
+
+#include "app/ExecucaoPasso.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+#include "db/firebird/Erro.h"
+#include "migrations/Passo.h"
+
+TmodDatabase* modDatabase = nullptr;
+
+namespace {
+
+// Version n is applied by the n-th entry.
+constexpr std::array<bool (Atualizador::*)(), Atualizador::versaoMaisAlta> passos = {
+    &Atualizador::AtualizarVersao1,  &Atualizador::AtualizarVersao2,  &Atualizador::AtualizarVersao3,
+    &Atualizador::AtualizarVersao4,  &Atualizador::AtualizarVersao5,  &Atualizador::AtualizarVersao6,
+    &Atualizador::AtualizarVersao7,  &Atualizador::AtualizarVersao8,  &Atualizador::AtualizarVersao9,
+    &Atualizador::AtualizarVersao10, &Atualizador::AtualizarVersao11, &Atualizador::AtualizarVersao12,
+    &Atualizador::AtualizarVersao13, &Atualizador::AtualizarVersao14, &Atualizador::AtualizarVersao15,
+    &Atualizador::AtualizarVersao16, &Atualizador::AtualizarVersao17, &Atualizador::AtualizarVersao18,
+    &Atualizador::AtualizarVersao19, &Atualizador::AtualizarVersao20, &Atualizador::AtualizarVersao21,
+    &Atualizador::AtualizarVersao22, &Atualizador::AtualizarVersao23, &Atualizador::AtualizarVersao24,
+    &Atualizador::AtualizarVersao25, &Atualizador::AtualizarVersao26, &Atualizador::AtualizarVersao27,
+    &Atualizador::AtualizarVersao28,
+};
+
+const QString selecaoDaVersao = QStringLiteral("select VALOR from INFO where PARAM = 'VERSAO'");
+const QString carimboDaVersao = QStringLiteral("update INFO set VALOR = :VERSAO where PARAM = 'VERSAO'");
+// Where the row is missing the stamp writes it, so that a version logged as
+// reached is a version recorded.
+const QString carimboSemLinha = QStringLiteral("insert into INFO (PARAM, VALOR) values ('VERSAO', :VERSAO)");
+
+bool temTabelaInfo(TmodDatabase& modulo)
+{
+    auto sql = CriarSQL(modulo,
+                        QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = 'INFO'"),
+                        nullptr);
+    sql->ExecQuery();
+    const bool tem = sql->FieldByName(QStringLiteral("N")).asInteger() > 0;
+    sql->Liberar();
+    return tem;
+}
+
+// Libera o módulo de dados ao fim da execução, termine ela como terminar.
+struct ModuloDaExecucao {
+    std::unique_ptr<TmodDatabase> modulo;
+    ScriptRunner& is;
+    ~ModuloDaExecucao()
+    {
+        is.setDatabase(nullptr);
+        is.setTransaction(nullptr);
+        modulo.reset();
+        modDatabase = nullptr;
+    }
+};
+
+void carimbarVersao(TmodDatabase& modulo, int versao)
+{
+    auto sql = CriarSQL(modulo, carimboDaVersao, nullptr);
+    sql->ParamByName(QStringLiteral("VERSAO")).setInteger(versao);
+    sql->ExecQuery();
+    const bool semLinha = sql->statement().rowsAffected() == 0;
+    sql->Liberar();
+    if (!semLinha)
+        return;
+    auto insert = CriarSQL(modulo, carimboSemLinha, nullptr);
+    insert->ParamByName(QStringLiteral("VERSAO")).setInteger(versao);
+    insert->ExecQuery();
+    insert->Liberar();
+}
+
+}  // namespace
+
+Atualizador::Atualizador(Log log, QString caminhoExe, QWidget* janela)
+    : log_(std::move(log)), caminhoExe_(std::move(caminhoExe))
+{
+    dono_.janela = janela;
+    is_.terminator = u'^';
+    is_.autoDDL = false;
+}
+
+Atualizador::~Atualizador() = default;
+
+Atualizador::Fim Atualizador::executar(const QString& caminho)
+{
+    log(QStringLiteral("Atualização do banco de dados iniciada."));
+    log(QString());
+    log(QStringLiteral("Conectando ao banco de dados..."));
+    ModuloDaExecucao execucao{std::make_unique<TmodDatabase>(dono_, caminho, QStringLiteral("sysdba")), is_};
+    modDatabase = execucao.modulo.get();
+    TmodDatabase& modulo = *execucao.modulo;
+    if (!modulo.db.connected()) {
+        log(QStringLiteral("Conexão não estabelecida! Saindo..."));
+        return Fim::semConexao;
+    }
+    log(QStringLiteral("Conexão efetuada!"));
+
+    int versao = 0;
+    // A database from before the version table reads as version 0, so that
+    // the first step, which creates the table, runs.
+    if (temTabelaInfo(modulo)) {
+        auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
+        sql->ExecQuery();
+        versao = sql->FieldByName(QStringLiteral("VALOR")).asInteger();
+        log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
+        log(QString());
+        sql->Liberar();
+    } else {
+        log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
+        log(QString());
+    }
+
+    if (versao >= 0 && versao < versaoMaisAlta) {
+        for (int v = versao + 1; v <= versaoMaisAlta; ++v)
+            if (!(this->*passos[static_cast<size_t>(v - 1)])())
+                return Fim::passoFalhou;
+        versao = versaoMaisAlta;
+    }
+    carimbarVersao(modulo, versao);
+    log(QStringLiteral("--- Versão atualizada! ---"));
+    return Fim::atualizado;
+}
+
+bool Atualizador::aplicar(const Passo& passo)
+{
+    log(QStringLiteral("Aplicando atualizações para a versão %1...").arg(passo.versao));
+    ExecucaoPasso execucao(*this, passo.versao);
+    if (!execucao.executar(passo.acoes))
+        return false;
+    ConfirmarTransacao(*modDatabase, execucao.transacao());
+    if (passo.linhaAntesDoCarimbo)
+        log(QString::fromUtf8(passo.linhaAntesDoCarimbo));
+    carimbarVersao(*modDatabase, passo.versao);
+    return true;
+}
+
+bool Atualizador::ExecutarScript(const QString& texto, QString& erro)
+{
+    is_.script = QStringList{texto};
+    if (is_.validate()) {
+        is_.script.clear();
+        return false;
+    }
+    try {
+        is_.executeScript();
+    } catch (const Erro& e) {
+        erro = e.textoCompleto();
+        is_.script.clear();
+        return false;
+    }
+    is_.script.clear();
+    return true;
+}

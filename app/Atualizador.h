@@ -1,0 +1,89 @@
+#pragma once
+// The update engine: one update run from the connection to the final stamp,
+// and the protocol every migration step follows. It owns the script runner
+// `is` and the transactions the steps make; the window and the headless
+// command both drive it, so a run behaves the same from either.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "db/DatabaseModule.h"
+#include "db/firebird/ScriptRunner.h"
+
+class QWidget;
+class Transaction;
+class TmodDatabase;
+struct Passo;
+
+// The data module of the run in progress, none between runs.
+extern TmodDatabase* modDatabase;
+
+class Atualizador {
+public:
+    using Log = std::function<void(const QString& linha)>;
+
+    // caminhoExe: the executable's directory with its trailing separator.
+    // janela: owner of the data module's dialogs (may be null without a window).
+    Atualizador(Log log, QString caminhoExe, QWidget* janela = nullptr);
+    ~Atualizador();
+    Atualizador(const Atualizador&) = delete;
+    Atualizador& operator=(const Atualizador&) = delete;
+
+    enum class Fim { atualizado, passoFalhou, semConexao };
+    // The update run on the database file `caminho`. Errors that end the run
+    // without an "  Erro: " line pass out of it as exceptions.
+    Fim executar(const QString& caminho);
+
+    bool ExecutarScript(const QString& texto, QString& erro);
+    // One step under the protocol: heading, rows, commit, stamp. Needs the
+    // data module of a run in `modDatabase`.
+    bool aplicar(const Passo& passo);
+
+    const QString& caminhoExe() const { return caminhoExe_; }
+    ScriptRunner& is() { return is_; }
+    DonoDoModulo& dono() { return dono_; }
+
+    bool AtualizarVersao1();
+    bool AtualizarVersao2();
+    bool AtualizarVersao3();
+    bool AtualizarVersao4();
+    bool AtualizarVersao5();
+    bool AtualizarVersao6();
+    bool AtualizarVersao7();
+    bool AtualizarVersao8();
+    bool AtualizarVersao9();
+    bool AtualizarVersao10();
+    bool AtualizarVersao11();
+    bool AtualizarVersao12();
+    bool AtualizarVersao13();
+    bool AtualizarVersao14();
+    bool AtualizarVersao15();
+    bool AtualizarVersao16();
+    bool AtualizarVersao17();
+    bool AtualizarVersao18();
+    bool AtualizarVersao19();
+    bool AtualizarVersao20();
+    bool AtualizarVersao21();
+    bool AtualizarVersao22();
+    bool AtualizarVersao23();
+    bool AtualizarVersao24();
+    bool AtualizarVersao25();
+    bool AtualizarVersao26();
+    bool AtualizarVersao27();
+    bool AtualizarVersao28();
+
+    static constexpr int versaoMaisAlta = 28;
+
+private:
+    friend class ExecucaoPasso;
+    void log(const QString& linha) { log_(linha); }
+
+    Log log_;
+    QString caminhoExe_;
+    ScriptRunner is_;
+    // Parent of the data module's dialog and owner of every transaction a
+    // run made; they outlive the run, inactive.
+    DonoDoModulo dono_;
+};

@@ -1,0 +1,87 @@
+#include "app/ExecucaoPasso.h"
+
+#include "app/ArquivoAtualizacao.h"
+#include "app/Atualizador.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+
+ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, int versao)
+    : atualizador_(atualizador), versao_(versao), transacao_(&CriarTransacao(*modDatabase))
+{
+}
+
+TmodDatabase& ExecucaoPasso::modulo()
+{
+    return *modDatabase;
+}
+
+void ExecucaoPasso::log(const QString& linha)
+{
+    atualizador_.log(linha);
+}
+
+bool ExecucaoPasso::falhou()
+{
+    log(QStringLiteral("  Erro: ") + erro_);
+    return false;
+}
+
+bool ExecucaoPasso::executarSql(const QString& texto)
+{
+    return ExecutarSQL(modulo(), texto, erro_, *transacao_) || falhou();
+}
+
+bool ExecucaoPasso::executar(const std::vector<Acao>& acoes)
+{
+    for (const Acao& acao : acoes) {
+        if (acao.linha)
+            log(QString::fromUtf8(acao.linha));
+        const std::vector<Acao>* adaptada = adaptacaoFirebird3(versao_, acao.numero);
+        if (acao.numero != foraDaTabela && adaptada) {
+            if (!executar(*adaptada))
+                return false;
+        } else if (!executarAcao(acao)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ExecucaoPasso::executarAcao(const Acao& acao)
+{
+    const QString texto = QString::fromUtf8(acao.texto);
+    switch (acao.tipo) {
+    case Tipo::soLinha:
+        return true;
+    case Tipo::sql:
+        return executarSql(texto);
+    case Tipo::script:
+        return atualizador_.ExecutarScript(texto, erro_) || falhou();
+    case Tipo::arquivoSql:
+    case Tipo::arquivoScript:
+        return executarArquivo(acao);
+    case Tipo::consulta:
+    case Tipo::laco:
+        return acao.rotina(*this, acao);
+    case Tipo::novaTransacao:
+        ConfirmarTransacao(modulo(), *transacao_);
+        transacao_ = &CriarTransacao(modulo());
+        return true;
+    case Tipo::vincularIs:
+        atualizador_.is().setDatabase(&modulo().db);
+        atualizador_.is().setTransaction(transacao_);
+        return true;
+    }
+    return true;
+}
+
+bool ExecucaoPasso::executarArquivo(const Acao& acao)
+{
+    const QString nome = QString::fromUtf8(acao.texto);
+    const QString caminho = acao.pasta == Pasta::exe ? atualizador_.caminhoExe() + nome : nome;
+    // Released when this call ends, on failure as on success.
+    const QString texto = lerArquivoAtualizacao(caminho);
+    if (acao.tipo == Tipo::arquivoSql)
+        return executarSql(texto);
+    return atualizador_.ExecutarScript(texto, erro_) || falhou();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One step in progress: the step's current transaction, its error text and
+// the way its actions reach the database. The routines of a query or a loop
+// action (migrations/) work through it.
+
+#include <QString>
+
+#include "migrations/Passo.h"
+
+class Atualizador;
+class Transaction;
+class TmodDatabase;
+
+class ExecucaoPasso {
+public:
+    ExecucaoPasso(Atualizador& atualizador, int versao);
+
+    // Runs the step's rows in order; false after a logged failure.
+    bool executar(const std::vector<Acao>& acoes);
+
+    Transaction& transacao() { return *transacao_; }
+    TmodDatabase& modulo();
+    void log(const QString& linha);
+    // ExecutarSQL on the current transaction; on failure logs "  Erro: "
+    // with the step's error text and returns false.
+    bool executarSql(const QString& texto);
+
+private:
+    bool executarAcao(const Acao& acao);
+    bool executarArquivo(const Acao& acao);
+    bool falhou();
+
+    Atualizador& atualizador_;
+    int versao_;
+    Transaction* transacao_ = nullptr;
+    QString erro_;
+};

@@ -1,0 +1,80 @@
+#include "db/SQLData.h"
+
+#include "db/DatabaseModule.h"
+#include "db/firebird/Erro.h"
+#include "db/firebird/Transaction.h"
+
+Transaction& CriarTransacao(TmodDatabase& modulo)
+{
+    Transaction& t = modulo.dono().adotar(std::make_unique<Transaction>(
+        modulo.db,
+        QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")},
+        AcaoPadrao::rollback));
+    t.start();
+    return t;
+}
+
+void ConfirmarTransacao(TmodDatabase&, Transaction& t)
+{
+    t.commit();
+}
+
+void DesfazerTransacao(TmodDatabase&, Transaction& t)
+{
+    t.rollback();
+}
+
+SQLData::SQLData(TmodDatabase& modulo, Transaction* transacao)
+    : modulo_(modulo),
+      propria_(transacao ? nullptr : &CriarTransacao(modulo)),
+      statement_(modulo.db, transacao ? transacao : propria_)
+{
+}
+
+SQLData::~SQLData()
+{
+    try {
+        statement_.close();
+    } catch (const Erro&) {
+        // The rollback below ends the cursor with its transaction.
+    }
+    if (propria_)
+        modulo_.dono().descartar(*propria_);
+}
+
+void SQLData::Liberar()
+{
+    if (!propria_)
+        return;
+    Transaction* propria = std::exchange(propria_, nullptr);
+    statement_.close();
+    try {
+        ConfirmarTransacao(modulo_, *propria);
+    } catch (const Erro&) {
+        modulo_.dono().descartar(*propria);
+        throw;
+    }
+    modulo_.dono().descartar(*propria);
+}
+
+std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Transaction* transacao)
+{
+    auto sql = std::make_unique<SQLData>(modulo, transacao);
+    sql->SQL().clear();
+    sql->SQL() << texto;
+    return sql;
+}
+
+bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t)
+{
+    try {
+        auto sql = CriarSQL(modulo, texto, &t);
+        sql->ExecQuery();
+        return true;
+    } catch (const Erro& e) {
+        erro = e.textoCompleto();
+        if (t.active())
+            DesfazerTransacao(modulo, t);
+        return false;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Statements and transactions as the steps use them. Every transaction made
+// here reads committed record versions, never waits on a lock and is rolled
+// back if still active when the connection closes; it belongs to the data
+// module's owner. ExecutarSQL is the one place that turns a database error
+// into a false result and an error text.
+
+#include <QString>
+#include <memory>
+
+#include "db/firebird/Statement.h"
+
+class TmodDatabase;
+class Transaction;
+
+Transaction& CriarTransacao(TmodDatabase& modulo);
+void ConfirmarTransacao(TmodDatabase& modulo, Transaction& t);
+void DesfazerTransacao(TmodDatabase& modulo, Transaction& t);
+
+// One statement with, when none is given, a transaction of its own that
+// Liberar commits.
+class SQLData {
+public:
+    SQLData(TmodDatabase& modulo, Transaction* transacao);
+    // Without Liberar (an error on the way) the own transaction is rolled back.
+    ~SQLData();
+    SQLData(const SQLData&) = delete;
+    SQLData& operator=(const SQLData&) = delete;
+
+    QStringList& SQL() { return statement_.sql(); }
+    void Prepare() { statement_.prepare(); }
+    void ExecQuery() { statement_.execQuery(); }
+    void Next() { statement_.next(); }
+    bool Eof() const { return statement_.eof(); }
+    void Close() { statement_.close(); }
+    const Valor& FieldByName(const QString& nome) const { return statement_.field(nome); }
+    Parametro ParamByName(const QString& nome) { return statement_.param(nome); }
+    Statement& statement() { return statement_; }
+
+    // Deleting the wrapper: commits the own transaction (a refused commit is
+    // this call's error) and releases the statement.
+    void Liberar();
+
+private:
+    TmodDatabase& modulo_;
+    Transaction* propria_;
+    Statement statement_;
+};
+
+std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Transaction* transacao);
+
+// Runs `texto` on `t`. On a database error: fills `erro` with its text, rolls
+// `t` back and returns false. A success leaves `erro` as it was.
+bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t);

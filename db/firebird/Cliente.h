@@ -1,0 +1,40 @@
+#pragma once
+// What every owner of a Firebird handle needs from the client library: its
+// master interface, a status that turns errors (never warnings) into an Erro,
+// and the strict ISO-8859-1 encoding in which texts travel.
+
+#include <QByteArray>
+#include <QString>
+#include <firebird/Interface.h>
+
+namespace fb {
+
+Firebird::IMaster* master();
+
+// A status vector for one call. `verificar` throws the Erro built from it
+// when it holds errors; warnings alone are success.
+class Status {
+public:
+    Status();
+    ~Status();
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
+    void verificar();
+    bool temErro() const;
+
+private:
+    Firebird::IStatus* status_;
+    Firebird::CheckStatusWrapper wrapper_;
+};
+
+// The server's message lines, as the client's interpretation routine gives
+// them, joined by CR LF, without one final full stop.
+QString textoDoStatus(const ISC_STATUS* vetor);
+
+// ISO-8859-1 bytes of `texto`; a character that ISO-8859-1 cannot carry is an
+// error, never a silent replacement.
+QByteArray latin1Estrito(const QString& texto);
+
+}  // namespace fb

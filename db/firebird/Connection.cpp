@@ -1,0 +1,119 @@
+#include "db/firebird/Connection.h"
+
+#include <QFile>
+#include <ibase.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "db/firebird/Cliente.h"
+#include "db/firebird/Erro.h"
+#include "db/firebird/Statement.h"
+#include "db/firebird/Transaction.h"
+
+namespace {
+
+unsigned char tagDoParametro(const QString& chave)
+{
+    if (chave == u"user_name")
+        return isc_dpb_user_name;
+    if (chave == u"password")
+        return isc_dpb_password;
+    if (chave == u"lc_ctype")
+        return isc_dpb_lc_ctype;
+    throw Erro(QStringLiteral("Parâmetro de conexão desconhecido: %1").arg(chave));
+}
+
+class Dpb {
+public:
+    explicit Dpb(const QStringList& params)
+    {
+        fb::Status status;
+        builder_ = fb::master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        status.verificar();
+        for (const QString& linha : params) {
+            const qsizetype igual = linha.indexOf(u'=');
+            const QString chave = linha.left(igual).trimmed().toLower();
+            const QByteArray valor = fb::latin1Estrito(igual < 0 ? QString() : linha.mid(igual + 1));
+            builder_->insertString(&status, tagDoParametro(chave), valor.constData());
+            status.verificar();
+        }
+    }
+    ~Dpb() { builder_->dispose(); }
+    Dpb(const Dpb&) = delete;
+    Dpb& operator=(const Dpb&) = delete;
+
+    unsigned tamanho()
+    {
+        fb::Status status;
+        const unsigned t = builder_->getBufferLength(&status);
+        status.verificar();
+        return t;
+    }
+    const unsigned char* bytes()
+    {
+        fb::Status status;
+        const unsigned char* b = builder_->getBuffer(&status);
+        status.verificar();
+        return b;
+    }
+
+private:
+    Firebird::IXpbBuilder* builder_ = nullptr;
+};
+
+}  // namespace
+
+Connection::~Connection()
+{
+    fechar(false);
+    for (Transaction* t : transactions_)
+        t->connection_ = nullptr;
+    for (Statement* s : statements_)
+        s->connection_ = nullptr;
+}
+
+void Connection::open()
+{
+    if (connected())
+        return;
+    Dpb dpb(params);
+    fb::Status status;
+    Firebird::IProvider* provider = fb::master()->getDispatcher();
+    const QByteArray nome = QFile::encodeName(databaseName);
+    Firebird::IAttachment* attachment = provider->attachDatabase(&status, nome.constData(), dpb.tamanho(), dpb.bytes());
+    provider->release();
+    status.verificar();
+    attachment_ = attachment;
+}
+
+void Connection::close()
+{
+    fechar(true);
+}
+
+void Connection::fechar(bool relancarErros)
+{
+    std::optional<Erro> primeiro;
+    auto guardar = [&](auto&& acao) {
+        try {
+            acao();
+        } catch (const Erro& e) {
+            if (!primeiro)
+                primeiro = e;
+        }
+    };
+    for (Statement* s : std::vector<Statement*>(statements_))
+        s->liberarHandle();
+    for (Transaction* t : std::vector<Transaction*>(transactions_))
+        guardar([t] { t->encerrarPorPadrao(); });
+    if (attachment_) {
+        fb::Status status;
+        attachment_->detach(&status);
+        if (status.temErro())
+            attachment_->release();
+        attachment_ = nullptr;
+    }
+    if (primeiro && relancarErros)
+        throw *primeiro;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One attachment to a database, by name (a file path, or host and alias),
+// with its parameters as "key=value" lines. Closing it ends every still
+// active transaction by that transaction's default action, frees the
+// statements made on it and then detaches.
+
+#include <QString>
+#include <QStringList>
+#include <firebird/Interface.h>
+#include <vector>
+
+class Transaction;
+class Statement;
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString databaseName;
+    // Understood keys: user_name, password, lc_ctype.
+    QStringList params;
+
+    void open();
+    void close();
+    bool connected() const { return attachment_ != nullptr; }
+
+    Firebird::IAttachment* handle() const { return attachment_; }
+
+private:
+    friend class Transaction;
+    friend class Statement;
+    void fechar(bool relancarErros);
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::vector<Transaction*> transactions_;
+    std::vector<Statement*> statements_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// What the tests share: a private copy of the sample database in a folder of
+// its own, queries on it through the real client, and an update run whose
+// log lines are collected.
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "app/Atualizador.h"
+
+// A folder with a copy of the sample database (version 0) and the update
+// script files read from the working directory; removed with the object.
+class BancoDeTeste {
+public:
+    BancoDeTeste();
+    const QString& caminho() const { return caminho_; }
+    QString pasta() const { return pasta_.path(); }
+
+    // Runs statements on a connection of its own, committing at the end.
+    void executar(const QStringList& comandos) const;
+    void executar(const QString& comando) const { executar(QStringList{comando}); }
+    // The rows of a select, each row's columns joined by "|".
+    QStringList consultar(const QString& select) const;
+    QString valor(const QString& select) const;
+    // The stored version text, or nothing when INFO or its row is missing.
+    std::optional<QString> versao() const;
+
+private:
+    QTemporaryDir pasta_;
+    QString caminho_;
+};
+
+// A new, empty database file.
+QString criarBancoVazio(const QString& caminho);
+
+struct ResultadoDaExecucao {
+    QStringList linhas;
+    std::optional<Atualizador::Fim> fim;
+    QString erro;  // the error box's text when an error ended the run
+};
+
+// One update run on `caminho` with the working directory at its folder, as
+// after a choice in the file dialog.
+ResultadoDaExecucao executarAtualizacao(const QString& caminho);
+ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho);
+
+// The seven lines of a run on an up-to-date database that reads `versao`.
+QStringList linhasSemPassos(int versao);
+
+QString caminhoExe();

@@ -1,0 +1,11 @@
+// Every test program runs with a real QApplication (offscreen in the test
+// command) so that widget tests and database tests share one start-up.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication aplicacao(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,166 @@
+// The database layer and the statement helpers on a real database file.
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "apoio/Apoio.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+#include "db/firebird/Erro.h"
+
+namespace {
+
+// A data module in file mode on a copy of the sample, as a run makes it.
+struct ModuloDeTeste {
+    BancoDeTeste banco;
+    DonoDoModulo dono;
+    std::unique_ptr<TmodDatabase> modulo =
+        std::make_unique<TmodDatabase>(dono, banco.caminho(), QStringLiteral("sysdba"));
+};
+
+TEST(ExecutarSQL, FalhaDesfazATransacaoEPreencheOTexto)
+{
+    ModuloDeTeste m;
+    Transaction& t = CriarTransacao(*m.modulo);
+    QString erro = QStringLiteral("anterior");
+    ASSERT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("CREATE TABLE NOVA (A INTEGER);"), erro, t));
+    EXPECT_EQ(erro, QStringLiteral("anterior"));  // a success leaves the text alone
+    ASSERT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("update LOCAIS set TIPO = 9"), erro, t));
+    EXPECT_FALSE(ExecutarSQL(*m.modulo, QStringLiteral("CREATE TABLE LOCAIS (A INTEGER)"), erro, t));
+    EXPECT_FALSE(t.active());
+    // The server's lines, joined by CR LF, without the final full stop.
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("unsuccessful metadata update\r\n"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("LOCAIS"))) << erro.toStdString();
+    EXPECT_FALSE(erro.endsWith(u'.'));
+    m.modulo.reset();
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'NOVA'")), u"0");
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 9")), u"0");
+}
+
+TEST(ExecutarSQL, AvisoNaoEFalhaERevogarDireitoNuncaDadoPassa)
+{
+    ModuloDeTeste m;
+    Transaction& t = CriarTransacao(*m.modulo);
+    QString erro;
+    EXPECT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("REVOKE ALL ON ALARMES FROM CLIENTAPP"), erro, t)) << erro.toStdString();
+    EXPECT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("grant all on ALARMES to user CLIENTAPP;"), erro, t)) << erro.toStdString();
+    ConfirmarTransacao(*m.modulo, t);
+    EXPECT_TRUE(erro.isEmpty());
+}
+
+TEST(SQLData, TransacaoPropriaConfirmadaSobreviveAoDesfazerDoPasso)
+{
+    ModuloDeTeste m;
+    Transaction& passo = CriarTransacao(*m.modulo);
+    QString erro;
+    ASSERT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("update LOCAIS set TIPO = 7"), erro, passo));
+    auto sql = CriarSQL(*m.modulo, QStringLiteral("update CLIENTES set NOME = :NOME where CLIENTE_ID = :ID"), nullptr);
+    sql->ParamByName(QStringLiteral("NOME")).setString(QStringLiteral("Ação Nº 1"));
+    sql->ParamByName(QStringLiteral("ID")).setInteger(1);
+    sql->ExecQuery();
+    sql->Liberar();
+    DesfazerTransacao(*m.modulo, passo);
+    m.modulo.reset();
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select NOME from CLIENTES where CLIENTE_ID = 1")), QStringLiteral("Ação Nº 1"));
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 7")), u"0");
+}
+
+TEST(SQLData, ColunasPorNomeTiposEFimDosDados)
+{
+    ModuloDeTeste m;
+    auto sql = CriarSQL(*m.modulo,
+                        QStringLiteral("select cast(null as integer) as NULO, cast('42' as varchar(5)) as TEXTO, "
+                                       "cast('18:30:00' as time) as HORA, 7 as N from RDB$DATABASE"),
+                        nullptr);
+    sql->ExecQuery();
+    ASSERT_FALSE(sql->Eof());
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("nulo")).asInteger(), 0);
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("NULO")).asDateTime(), Valor::dataHoraZero());
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("TEXTO")).asInteger(), 42);
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("HORA")).asDateTime().time(), QTime(18, 30));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("N")).asInteger(), 7);
+    EXPECT_THROW(sql->FieldByName(QStringLiteral("NAO_EXISTE")), Erro);
+    sql->Next();
+    EXPECT_TRUE(sql->Eof());
+    EXPECT_THROW(sql->ParamByName(QStringLiteral("NENHUM")), Erro);
+    sql->Liberar();
+}
+
+TEST(SQLData, ParametrosDeHoraENuloChegamAoServidor)
+{
+    ModuloDeTeste m;
+    Transaction& t = CriarTransacao(*m.modulo);
+    QString erro;
+    ASSERT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("create table HORAS (H time, N integer)"), erro, t));
+    ConfirmarTransacao(*m.modulo, t);
+    Transaction& t2 = CriarTransacao(*m.modulo);
+    auto sql = CriarSQL(*m.modulo, QStringLiteral("insert into HORAS values (:H, :N)"), &t2);
+    sql->ParamByName(QStringLiteral("H")).setTime(QDateTime(QDate(2020, 1, 2), QTime(21, 5, 7)));
+    sql->ParamByName(QStringLiteral("N")).setNull();
+    sql->ExecQuery();
+    sql->ParamByName(QStringLiteral("H")).setTime(Valor::dataHoraZero());
+    sql->ParamByName(QStringLiteral("N")).setInteger(-3);
+    sql->ExecQuery();
+    sql.reset();
+    ConfirmarTransacao(*m.modulo, t2);
+    m.modulo.reset();
+    EXPECT_EQ(m.banco.consultar(QStringLiteral("select H, N from HORAS order by H")),
+              QStringList({QStringLiteral("00:00:00|-3"), QStringLiteral("21:05:07|<null>")}));
+}
+
+TEST(Textos, CaractereForaDoIso8859_1ERecusadoSemSubstituicao)
+{
+    ModuloDeTeste m;
+    Transaction& t = CriarTransacao(*m.modulo);
+    QString erro;
+    EXPECT_FALSE(ExecutarSQL(*m.modulo, QStringLiteral("update LOCAIS set DESCRICAO = 'Sala €'"), erro, t));
+    EXPECT_TRUE(erro.contains(QStringLiteral("U+20AC"))) << erro.toStdString();
+    m.modulo.reset();
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where DESCRICAO starting with 'Sala ?'")), u"0");
+}
+
+TEST(Conexao, FecharDesfazTransacoesAtivasEConfirmaADoDesenho)
+{
+    ModuloDeTeste m;
+    Transaction& t = CriarTransacao(*m.modulo);
+    QString erro;
+    ASSERT_TRUE(ExecutarSQL(*m.modulo, QStringLiteral("update LOCAIS set TIPO = 5"), erro, t));
+    m.modulo.reset();
+    // The transaction object outlives its connection, inactive.
+    EXPECT_FALSE(t.active());
+    EXPECT_EQ(t.connection(), nullptr);
+    EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 5")), u"0");
+}
+
+struct CasoConexao {
+    const char* nome;
+    std::function<QString(const QString& pasta)> preparar;
+};
+
+TEST(Conexao, ArquivoRuimEUmErroComOTextoDoBanco)
+{
+    const std::vector<CasoConexao> casos = {
+        {"inexistente", [](const QString& p) { return p + QStringLiteral("/nao-existe.fdb"); }},
+        {"pasta", [](const QString& p) { return p; }},
+        {"nao-e-banco",
+         [](const QString& p) {
+             QFile f(p + QStringLiteral("/texto.fdb"));
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(40000, 'x'));
+             return f.fileName();
+         }},
+    };
+    for (const auto& caso : casos) {
+        QTemporaryDir pasta;
+        DonoDoModulo dono;
+        try {
+            TmodDatabase modulo(dono, caso.preparar(pasta.path()), QStringLiteral("sysdba"));
+            ADD_FAILURE() << caso.nome << ": conectou";
+        } catch (const Erro& e) {
+            EXPECT_FALSE(e.mensagem().isEmpty()) << caso.nome;
+            EXPECT_FALSE(e.codigos().empty()) << caso.nome;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The update run from the connection to the final stamp, on real files.
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "apoio/Apoio.h"
+
+namespace {
+
+const QString iniciada = QStringLiteral("Atualização do banco de dados iniciada.");
+const QString conectando = QStringLiteral("Conectando ao banco de dados...");
+const QString efetuada = QStringLiteral("Conexão efetuada!");
+
+void gravarVersao(const BancoDeTeste& banco, const QString& valor)
+{
+    banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL, VALOR VARCHAR(64) NOT NULL, "
+                                  "PRIMARY KEY (PARAM))"));
+    if (!valor.isNull())
+        banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '%1')").arg(valor));
+}
+
+TEST(Execucao, VersaoForaDosPassosSoEGravadaDeVolta)
+{
+    for (int versao : {28, 35, -1}) {
+        BancoDeTeste banco;
+        gravarVersao(banco, QString::number(versao));
+        const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+        EXPECT_EQ(r.linhas, linhasSemPassos(versao)) << versao;
+        EXPECT_EQ(r.fim, Atualizador::Fim::atualizado);
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        EXPECT_EQ(banco.versao(), QString::number(versao));
+    }
+}
+
+TEST(Execucao, BotaoDuasVezesAcrescentaSeteLinhasACadaVez)
+{
+    BancoDeTeste banco;
+    gravarVersao(banco, QStringLiteral("28"));
+    QStringList linhas;
+    Atualizador atualizador([&linhas](const QString& l) { linhas << l; }, caminhoExe());
+    executarAtualizacao(atualizador, linhas, banco.caminho());
+    executarAtualizacao(atualizador, linhas, banco.caminho());
+    EXPECT_EQ(linhas, linhasSemPassos(28) + linhasSemPassos(28));
+}
+
+TEST(Execucao, VersaoIlegivelTerminaNaCaixaDeErroDepoisDaConexao)
+{
+    for (const QString& valor : {QStringLiteral("vinte"), QString()}) {
+        BancoDeTeste banco;
+        gravarVersao(banco, valor);  // a null value: INFO without its row
+        const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+        EXPECT_EQ(r.linhas, QStringList({iniciada, QString(), conectando, efetuada})) << valor.toStdString();
+        EXPECT_FALSE(r.fim.has_value());
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("Conversão de dados inválida"))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.endsWith(u'.'));
+        EXPECT_EQ(banco.versao(), valor.isNull() ? std::nullopt : std::optional(valor));
+    }
+}
+
+struct CasoArquivoRuim {
+    const char* nome;
+    std::function<QString(const QString&)> preparar;
+};
+
+TEST(Execucao, ConexaoQueFalhaTerminaComOTextoDoBancoNaCaixa)
+{
+    const std::vector<CasoArquivoRuim> casos = {
+        {"inexistente", [](const QString& p) { return p + QStringLiteral("/nao-existe.fdb"); }},
+        {"pasta",
+         [](const QString& p) {
+             QDir(p).mkdir(QStringLiteral("banco.fdb"));
+             return p + QStringLiteral("/banco.fdb");
+         }},
+        {"nao-e-banco",
+         [](const QString& p) {
+             QFile f(p + QStringLiteral("/texto.fdb"));
+             f.open(QIODevice::WriteOnly);
+             f.write("isto não é um banco de dados\n");
+             return f.fileName();
+         }},
+        {"vazio",
+         [](const QString& p) {
+             QFile f(p + QStringLiteral("/vazio.fdb"));
+             f.open(QIODevice::WriteOnly);
+             return f.fileName();
+         }},
+    };
+    for (const auto& caso : casos) {
+        QTemporaryDir pasta;
+        const QString caminho = caso.preparar(pasta.path());
+        const QByteArray antes = QFileInfo(caminho).isFile() ? [&] {
+            QFile f(caminho);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray();
+        const ResultadoDaExecucao r = executarAtualizacao(caminho);
+        EXPECT_EQ(r.linhas, QStringList({iniciada, QString(), conectando})) << caso.nome;
+        EXPECT_FALSE(r.erro.isEmpty()) << caso.nome;
+        EXPECT_TRUE(r.erro.endsWith(u'.')) << caso.nome;
+        if (QFileInfo(caminho).isFile()) {
+            QFile f(caminho);
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), antes) << caso.nome << ": o arquivo mudou";
+        }
+    }
+}
+
+TEST(Execucao, BancoSomenteLeituraRecusaOCarimboSemPerderNada)
+{
+    BancoDeTeste banco;
+    gravarVersao(banco, QStringLiteral("28"));
+    ASSERT_EQ(std::system(QStringLiteral("gfix -mode read_only -user SYSDBA '%1'").arg(banco.caminho()).toUtf8().constData()), 0);
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+    EXPECT_EQ(r.linhas, linhasSemPassos(28).mid(0, 6));
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("read-only"))) << r.erro.toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Server mode and server-side behaviour against the real Firebird server on
+// 127.0.0.1 that the test command starts, with the alias RATEIO_DB and the
+// installation's users.
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "apoio/Apoio.h"
+#include "db/DatabaseModule.h"
+#include "db/JanelaFalhaConexaoForm.h"
+#include "db/Opcoes.h"
+#include "db/SenhaBanco.h"
+#include "db/firebird/Erro.h"
+#include "db/firebird/Statement.h"
+
+namespace {
+
+// The settings file lives in the working directory at its first use, for
+// the whole process: one folder for all the tests here.
+class Servidor : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pasta = new QTemporaryDir;
+        QDir::setCurrent(pasta->path());
+        ObterOpcoes();
+    }
+    static void TearDownTestSuite() { delete pasta; }
+
+    static void gravarIni(const QByteArray& conteudo)
+    {
+        QFile f(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+    }
+    static QByteArray lerIni()
+    {
+        QFile f(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    // Whether the module's attachment came through the network.
+    static bool peloServidor(TmodDatabase& m)
+    {
+        Transaction t(m.db, {QStringLiteral("read_committed")}, AcaoPadrao::rollback);
+        t.start();
+        Statement s(m.db, &t);
+        s.sql() << QStringLiteral("select MON$REMOTE_PROTOCOL from MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        s.execQuery();
+        return !s.field(QStringLiteral("MON$REMOTE_PROTOCOL")).isNull();
+    }
+
+    static inline QTemporaryDir* pasta = nullptr;
+    DonoDoModulo dono;
+};
+
+// Answers every failure dialog while it lives: an address to type, or
+// cancel when empty.
+std::unique_ptr<QTimer> responderDialogo(const QString& endereco, int* vezes)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, [=] {
+        auto* d = qobject_cast<TJanelaFalhaConexao*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        ++*vezes;
+        if (endereco.isEmpty()) {
+            d->btCancelar->click();
+            return;
+        }
+        d->edIP->setText(endereco);
+        d->btOk->click();
+    });
+    timer->start();
+    return timer;
+}
+
+TEST_F(Servidor, SemArquivoDeOpcoesUsa127001ENaoMostraDialogo)
+{
+    QFile::remove(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+    EXPECT_EQ(ObterOpcoes().LerIP(), QStringLiteral("127.0.0.1"));
+    int vezes = 0;
+    const auto responder = responderDialogo(QString(), &vezes);  // a dialog here would be a failure: cancel it
+    TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
+    EXPECT_EQ(vezes, 0);
+    ASSERT_TRUE(m.db.connected());
+    EXPECT_EQ(m.db.databaseName, QStringLiteral("127.0.0.1:RATEIO_DB"));
+    EXPECT_TRUE(peloServidor(m));
+    EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini"))));
+}
+
+TEST_F(Servidor, FalhaPedeNovoEnderecoGravaETentaDeNovo)
+{
+    gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
+    int vezes = 0;
+    const auto responder = responderDialogo(QStringLiteral("127.0.0.1"), &vezes);
+    TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
+    EXPECT_EQ(vezes, 1);
+    ASSERT_TRUE(m.db.connected());
+    EXPECT_EQ(m.db.databaseName, QStringLiteral("127.0.0.1:RATEIO_DB"));
+    EXPECT_EQ(ObterOpcoes().LerIP(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(lerIni().contains("[CONEXAO]"));
+}
+
+TEST_F(Servidor, CancelarDeixaDesconectadoEOArquivoComoEstava)
+{
+    gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
+    int vezes = 0;
+    const auto responder = responderDialogo(QString(), &vezes);
+    TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
+    EXPECT_EQ(vezes, 1);
+    EXPECT_FALSE(m.db.connected());
+    EXPECT_EQ(lerIni(), QByteArray("[CONEXAO]\nIP=127.0.0.2\n"));
+}
+
+TEST_F(Servidor, ArquivoDeOpcoesFicaNaPastaDoPrimeiroUso)
+{
+    QTemporaryDir outra;
+    QDir::setCurrent(outra.path());
+    ObterOpcoes().GravarIP(QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(QFile::exists(outra.filePath(QStringLiteral("DuzeveruzivaVidoza.ini"))));
+    EXPECT_TRUE(lerIni().contains("IP=127.0.0.1"));
+    QDir::setCurrent(pasta->path());
+}
+
+TEST_F(Servidor, ModoArquivoNaoLeNemGravaOpcoesMesmoQuandoFalha)
+{
+    gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
+    QTemporaryDir vazia;
+    EXPECT_THROW(TmodDatabase(dono, vazia.filePath(QStringLiteral("x.fdb")), QStringLiteral("sysdba")), Erro);
+    EXPECT_EQ(lerIni(), QByteArray("[CONEXAO]\nIP=127.0.0.2\n"));
+}
+
+TEST_F(Servidor, SenhaErradaRecusadaComOTextoDoServidor)
+{
+    // CLIENTAPP has another password on this server than the one the tool holds.
+    try {
+        TmodDatabase m(dono, QStringLiteral("127.0.0.1:RATEIO_DB"), QStringLiteral("CLIENTAPP"));
+        ADD_FAILURE() << "conectou com a senha errada";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Your user name and password are not defined")))
+            << e.mensagem().toStdString();
+    }
+}
+
+// The embedded engine refuses a file that the server holds; the client then
+// reaches it through the local server, so both never write it side by side.
+TEST_F(Servidor, BancoPresoPeloServidorEAtualizadoAtravesDele)
+{
+    BancoDeTeste banco;
+    banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
+    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '35')"));
+    Connection outro;
+    outro.databaseName = QStringLiteral("127.0.0.1:") + banco.caminho();
+    outro.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco()};
+    outro.open();
+    {
+        TmodDatabase m(dono, banco.caminho(), QStringLiteral("sysdba"));
+        EXPECT_TRUE(peloServidor(m));
+    }
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+    EXPECT_EQ(r.linhas, linhasSemPassos(35)) << r.erro.toStdString();
+    outro.close();
+    EXPECT_EQ(banco.versao(), QStringLiteral("35"));
+}
+
+TEST_F(Servidor, AtualizacaoPeloServidorComHostEAlias)
+{
+    BancoDeTeste banco;
+    banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
+    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '35')"));
+    const ResultadoDaExecucao r = executarAtualizacao(QStringLiteral("127.0.0.1:") + banco.caminho());
+    EXPECT_EQ(r.linhas, linhasSemPassos(35)) << r.erro.toStdString();
+}
+
+}  // namespace
