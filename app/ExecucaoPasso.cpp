@@ -36,13 +36,16 @@ bool ExecucaoPasso::executar(const std::vector<Acao>& acoes)
     for (const Acao& acao : acoes) {
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
-        const std::vector<Acao>* adaptada = adaptacaoFirebird3(versao_, acao.numero);
-        if (acao.numero != foraDaTabela && adaptada) {
-            if (!executar(*adaptada))
+        const std::vector<Acao>* adaptada =
+            acao.numero == foraDaTabela ? nullptr : adaptacaoFirebird3(versao_, acao.numero);
+        if (!adaptada) {
+            if (!executarAcao(acao))
                 return false;
-        } else if (!executarAcao(acao)) {
-            return false;
+            continue;
         }
+        for (const Acao& enviar : *adaptada)
+            if (!executarAcao(enviar.tipo == Tipo::original ? acao : enviar))
+                return false;
     }
     return true;
 }
@@ -52,6 +55,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     const QString texto = QString::fromUtf8(acao.texto);
     switch (acao.tipo) {
     case Tipo::soLinha:
+    case Tipo::original:
         return true;
     case Tipo::sql:
         return executarSql(texto);

@@ -25,6 +25,7 @@ enum class Tipo {
     novaTransacao,  // commit the current transaction, then make the next one
     vincularIs,     // give `is` the connection and the current transaction
     soLinha,        // a log line that announces no action of its own
+    original,       // in a Firebird 3 replacement: the step's own action
 };
 
 enum class Pasta {

@@ -46,6 +46,21 @@ TEST(Cli, ArquivoAusenteSaiComDoisEOTextoDaCaixa)
     EXPECT_TRUE(s.erro.endsWith(u'.'));
 }
 
+TEST(Cli, PassoQueFalhaSaiComUm)
+{
+    BancoDeTeste banco;
+    // Version 1 creates FERIADOS; one already there stops the step.
+    banco.executar(QStringLiteral("CREATE TABLE FERIADOS (DATA DATE NOT NULL PRIMARY KEY)"));
+    const Saida s = rodar({banco.caminho()});
+    EXPECT_EQ(s.codigo, 1);
+    // The error line holds the server's lines, joined by CR LF.
+    const qsizetype antes = s.linhas.indexOf(QStringLiteral("Criando tabela FERIADOS..."));
+    ASSERT_GE(antes, 0);
+    EXPECT_TRUE(s.linhas.value(antes + 1).startsWith(QStringLiteral("  Erro: unsuccessful metadata update")))
+        << s.linhas.join(u'\n').toStdString();
+    EXPECT_FALSE(banco.versao().has_value());
+}
+
 TEST(Cli, SemArgumentoOuComDoisSaiComDois)
 {
     EXPECT_EQ(rodar({}).codigo, 2);

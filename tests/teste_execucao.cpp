@@ -57,6 +57,21 @@ TEST(Execucao, VersaoIlegivelTerminaNaCaixaDeErroDepoisDaConexao)
     }
 }
 
+TEST(Execucao, BancoSemInfoLidoComoVersaoZeroEOPrimeiroPassoCriaInfo)
+{
+    BancoDeTeste banco;
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+    ASSERT_GE(r.linhas.size(), 8);
+    EXPECT_EQ(r.linhas.mid(0, 8), QStringList({iniciada, QString(), conectando, efetuada,
+                                               QStringLiteral("Versão do banco de dados: 0"), QString(),
+                                               QStringLiteral("Aplicando atualizações para a versão 1..."),
+                                               QStringLiteral("Criando tabela INFO...")}));
+    // The first step's stamp wrote the row that the new table lacked: the
+    // version it reached is recorded.
+    ASSERT_TRUE(banco.versao().has_value());
+    EXPECT_GE(banco.versao()->toInt(), 1);
+}
+
 struct CasoArquivoRuim {
     const char* nome;
     std::function<QString(const QString&)> preparar;
