@@ -1,0 +1,105 @@
+/* Apportionment by a parameter of the places, the weight now read through
+   READ_PARAMETER: PARAM1 to PARAM10 of the place as the apportionment's
+   PARAM says (1 to 10), else the participant's own fixed share, PESO. A
+   missing or negative weight counts as zero, and if every weight is zero
+   the parts are equal; no consumption is involved, so CONSUMO_MIN_PARAM
+   does not apply here. CONSUMO keeps the weight each share was based on.
+   The amount to split is MONTANTE when the caller gives one, else the sum
+   of the run's cost items; values in cents, the rounding remainder going
+   to the largest share; the run's earlier results are replaced and the
+   run is stamped and marked as not yet validated. Participant rows
+   without a place are skipped. */
+
+CREATE OR ALTER PROCEDURE RATEIO_PARAMETRO (
+    EXEC_ID  INTEGER,
+    MONTANTE DOUBLE PRECISION = NULL
+)
+AS
+DECLARE VARIABLE DISTRIBUIDO DOUBLE PRECISION;
+DECLARE VARIABLE RATEIO      INTEGER;
+DECLARE VARIABLE PARAMETRO   SMALLINT;
+DECLARE VARIABLE SOMA        DOUBLE PRECISION;
+DECLARE VARIABLE PARTES      INTEGER;
+DECLARE VARIABLE PARTE       DOUBLE PRECISION;
+DECLARE VARIABLE PARCELA     DOUBLE PRECISION;
+DECLARE VARIABLE LUGAR       INTEGER;
+DECLARE VARIABLE PESO        DOUBLE PRECISION;
+DECLARE VARIABLE MAIOR_PARTE DOUBLE PRECISION;
+DECLARE VARIABLE MAIOR_LUGAR INTEGER;
+BEGIN
+    SELECT E.RATEIO_ID, R.PARAM
+      FROM RATEIO_EXECS E
+      JOIN RATEIOS R ON R.RATEIO_ID = E.RATEIO_ID
+     WHERE E.EXEC_ID = :EXEC_ID
+      INTO :RATEIO, :PARAMETRO;
+
+    IF (MONTANTE IS NULL) THEN
+        SELECT COALESCE(SUM(EI.VALOR), 0)
+          FROM RATEIO_EXECITENS EI
+          JOIN RATEIO_ITENS I ON I.ITEM_ID = EI.ITEM_ID
+         WHERE EI.EXEC_ID = :EXEC_ID
+           AND I.RATEIO_ID = :RATEIO
+          INTO :MONTANTE;
+
+    DELETE FROM RATEIO_RESULTADOS R
+     WHERE R.EXEC_ID = :EXEC_ID;
+
+    SOMA = 0;
+    PARTES = 0;
+    FOR SELECT RP.LOCAL_ID, MAX(RP.PESO)
+          FROM RATEIO_PARTICIPANTES RP
+          JOIN LOCAIS L ON L.LOCAL_ID = RP.LOCAL_ID
+         WHERE RP.RATEIO_ID = :RATEIO
+         GROUP BY RP.LOCAL_ID
+          INTO :LUGAR, :PESO
+    DO
+    BEGIN
+        IF (PARAMETRO BETWEEN 1 AND 10) THEN
+            EXECUTE PROCEDURE READ_PARAMETER :LUGAR, :PARAMETRO RETURNING_VALUES :PESO;
+        PESO = MAXVALUE(COALESCE(PESO, 0), 0);
+        SOMA = SOMA + PESO;
+        PARTES = PARTES + 1;
+    END
+
+    DISTRIBUIDO = 0;
+    FOR SELECT RP.LOCAL_ID, MAX(RP.PESO)
+          FROM RATEIO_PARTICIPANTES RP
+          JOIN LOCAIS L ON L.LOCAL_ID = RP.LOCAL_ID
+         WHERE RP.RATEIO_ID = :RATEIO
+         GROUP BY RP.LOCAL_ID
+          INTO :LUGAR, :PESO
+    DO
+    BEGIN
+        IF (PARAMETRO BETWEEN 1 AND 10) THEN
+            EXECUTE PROCEDURE READ_PARAMETER :LUGAR, :PARAMETRO RETURNING_VALUES :PESO;
+        PESO = MAXVALUE(COALESCE(PESO, 0), 0);
+        IF (SOMA > 0) THEN
+            PARTE = PESO / SOMA;
+        ELSE
+            PARTE = 1E0 / PARTES;
+        PARCELA = ROUND(MONTANTE * PARTE, 2);
+        DISTRIBUIDO = DISTRIBUIDO + PARCELA;
+        IF (MAIOR_LUGAR IS NULL OR PARTE > MAIOR_PARTE) THEN
+        BEGIN
+            MAIOR_PARTE = PARTE;
+            MAIOR_LUGAR = LUGAR;
+        END
+        INSERT INTO RATEIO_RESULTADOS (EXEC_ID, LOCAL_ID, CONSUMO, PERCENTUAL, VALOR)
+        VALUES (:EXEC_ID, :LUGAR, :PESO, 100 * :PARTE, :PARCELA);
+    END
+
+    IF (MAIOR_LUGAR IS NOT NULL) THEN
+    BEGIN
+        PARCELA = ROUND(MONTANTE - DISTRIBUIDO, 2);
+        UPDATE RATEIO_RESULTADOS R
+           SET R.VALOR = R.VALOR + :PARCELA
+         WHERE R.EXEC_ID = :EXEC_ID
+           AND R.LOCAL_ID = :MAIOR_LUGAR;
+    END
+
+    UPDATE RATEIO_EXECS E
+       SET E.DATA_EXEC = CURRENT_TIMESTAMP, E.VALIDADO = 'N'
+     WHERE E.EXEC_ID = :EXEC_ID;
+END^
+
+GRANT EXECUTE ON PROCEDURE READ_PARAMETER TO PROCEDURE RATEIO_PARAMETRO^
