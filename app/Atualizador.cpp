@@ -114,13 +114,18 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
 
     if (versao >= 0 && versao < versaoMaisAlta) {
         for (int v = versao + 1; v <= versaoMaisAlta; ++v)
-            if (!(this->*passos[static_cast<size_t>(v - 1)])())
+            if (!AtualizarVersao(v))
                 return Fim::passoFalhou;
         versao = versaoMaisAlta;
     }
     carimbarVersao(modulo, versao);
     log(QStringLiteral("--- Versão atualizada! ---"));
     return Fim::atualizado;
+}
+
+bool Atualizador::AtualizarVersao(int versao)
+{
+    return (this->*passos.at(static_cast<size_t>(versao - 1)))();
 }
 
 bool Atualizador::aplicar(const Passo& passo)

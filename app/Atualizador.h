@@ -37,6 +37,8 @@ public:
     Fim executar(const QString& caminho);
 
     bool ExecutarScript(const QString& texto, QString& erro);
+    // The step of `versao` (1 to versaoMaisAlta), AtualizarVersao1 to 28.
+    bool AtualizarVersao(int versao);
     // One step under the protocol: heading, rows, commit, stamp. Needs the
     // data module of a run in `modDatabase`.
     bool aplicar(const Passo& passo);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/TratadorErros.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Statement.h"
@@ -137,4 +139,102 @@ QStringList linhasSemPassos(int versao)
             QStringLiteral("Versão do banco de dados: %1").arg(versao),
             QString(),
             QStringLiteral("--- Versão atualizada! ---")};
+}
+
+ResultadoDaExecucao aplicarPassosAte(const BancoDeTeste& banco, int ate)
+{
+    QDir::setCurrent(banco.pasta());
+    ResultadoDaExecucao r;
+    Atualizador atualizador([&r](const QString& l) { r.linhas << l; }, caminhoExe());
+    try {
+        const int desde = banco.versao().value_or(QStringLiteral("0")).toInt();
+        TmodDatabase modulo(atualizador.dono(), banco.caminho(), QStringLiteral("sysdba"));
+        modDatabase = &modulo;
+        bool ok = true;
+        for (int v = desde + 1; v <= ate && ok; ++v)
+            ok = atualizador.AtualizarVersao(v);
+        r.fim = ok ? Atualizador::Fim::atualizado : Atualizador::Fim::passoFalhou;
+    } catch (...) {
+        r.erro = textoDoErro(std::current_exception());
+    }
+    modDatabase = nullptr;
+    return r;
+}
+
+namespace {
+
+const char* const consultasDoEsquema[] = {
+    // Columns: type, length, scale, character set, collation, nullability, default.
+    "select 'coluna|' || trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || '|tipo=' || f.RDB$FIELD_TYPE"
+    " || '|sub=' || coalesce(f.RDB$FIELD_SUB_TYPE, 0) || '|tam=' || coalesce(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH)"
+    " || '|escala=' || coalesce(f.RDB$FIELD_SCALE, 0) || '|cs=' || coalesce(trim(cs.RDB$CHARACTER_SET_NAME), '-')"
+    " || '|col=' || coalesce(trim(co.RDB$COLLATION_NAME), '-')"
+    " || '|nulo=' || iif(coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1, 'nao', 'sim')"
+    " || '|padrao=' || coalesce(cast(rf.RDB$DEFAULT_SOURCE as varchar(200)), cast(f.RDB$DEFAULT_SOURCE as varchar(200)), '-')"
+    " from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+    " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
+    " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
+    " left join RDB$COLLATIONS co on co.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
+    "  and co.RDB$COLLATION_ID = coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID)",
+    // Primary, unique and foreign keys with their columns and rules.
+    "select 'restricao|' || trim(rc.RDB$RELATION_NAME) || '|' || trim(rc.RDB$CONSTRAINT_TYPE) || '|'"
+    " || iif(rc.RDB$CONSTRAINT_NAME starting with 'INTEG_', '(auto)', trim(rc.RDB$CONSTRAINT_NAME))"
+    " || '|' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',') from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME), '')"
+    " || coalesce('|ref=' || (select trim(i2.RDB$RELATION_NAME) from RDB$REF_CONSTRAINTS rr join RDB$RELATION_CONSTRAINTS c2"
+    "   on c2.RDB$CONSTRAINT_NAME = rr.RDB$CONST_NAME_UQ join RDB$INDICES i2 on i2.RDB$INDEX_NAME = c2.RDB$INDEX_NAME"
+    "   where rr.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME), '')"
+    " || coalesce((select '|upd=' || trim(rr.RDB$UPDATE_RULE) || '|del=' || trim(rr.RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS rr"
+    "   where rr.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME), '')"
+    " from RDB$RELATION_CONSTRAINTS rc where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')",
+    // Indexes that no constraint made.
+    "select 'indice|' || trim(i.RDB$RELATION_NAME) || '|' || trim(i.RDB$INDEX_NAME) || '|unico=' || coalesce(i.RDB$UNIQUE_FLAG, 0)"
+    " || '|desc=' || coalesce(i.RDB$INDEX_TYPE, 0) || '|' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',')"
+    "   from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = i.RDB$INDEX_NAME), '')"
+    " from RDB$INDICES i where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0"
+    " and not exists (select 1 from RDB$RELATION_CONSTRAINTS rc where rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME)",
+    "select 'gerador|' || trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+    "select 'gatilho|' || trim(RDB$TRIGGER_NAME) || '|' || trim(RDB$RELATION_NAME) || '|tipo=' || RDB$TRIGGER_TYPE"
+    " || '|pos=' || RDB$TRIGGER_SEQUENCE || '|inativo=' || coalesce(RDB$TRIGGER_INACTIVE, 0)"
+    " from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+    "select 'procedimento|' || trim(p.RDB$PROCEDURE_NAME) || '|' || coalesce((select list(trim(pp.RDB$PARAMETER_NAME)"
+    "  || ':' || pp.RDB$PARAMETER_TYPE, ',') from RDB$PROCEDURE_PARAMETERS pp where pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME), '')"
+    " from RDB$PROCEDURES p where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0",
+    "select 'colacao|' || trim(RDB$COLLATION_NAME) || '|' || coalesce(cast(RDB$SPECIFIC_ATTRIBUTES as varchar(200)), '')"
+    " from RDB$COLLATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+    "select 'direito|' || trim(RDB$USER) || '|' || RDB$USER_TYPE || '|' || trim(RDB$PRIVILEGE) || '|' || trim(RDB$RELATION_NAME)"
+    " || '|' || RDB$OBJECT_TYPE || '|opcao=' || coalesce(RDB$GRANT_OPTION, 0) || coalesce('|' || trim(RDB$FIELD_NAME), '')"
+    " from RDB$USER_PRIVILEGES where RDB$USER <> 'SYSDBA' and RDB$RELATION_NAME not starting with 'RDB$'"
+    " and RDB$RELATION_NAME not starting with 'MON$' and RDB$RELATION_NAME not starting with 'SEC$'",
+};
+
+}  // namespace
+
+QStringList descreverEsquema(const BancoDeTeste& banco)
+{
+    QStringList linhas;
+    for (const char* consulta : consultasDoEsquema)
+        linhas << banco.consultar(QString::fromUtf8(consulta));
+    linhas.sort();
+    return linhas;
+}
+
+QStringList descreverLinhas(const BancoDeTeste& banco)
+{
+    QStringList linhas;
+    const QStringList tabelas = banco.consultar(QStringLiteral(
+        "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
+    for (const QString& tabela : tabelas) {
+        Sessao s(banco.caminho());
+        Statement st(s.db, s.t.get());
+        st.sql() << QStringLiteral("select * from \"%1\"").arg(tabela);
+        st.execQuery();
+        for (; !st.eof(); st.next()) {
+            QStringList colunas{tabela};
+            for (int i = 0; i < st.fieldCount(); ++i)
+                colunas << st.fieldName(i) + u'=' + (st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString());
+            linhas << colunas.join(u'|');
+        }
+    }
+    linhas.sort();
+    return linhas;
 }

@@ -48,6 +48,22 @@ struct ResultadoDaExecucao {
 ResultadoDaExecucao executarAtualizacao(const QString& caminho);
 ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho);
 
+// Applies the steps after the stored version (0 without INFO) up to `ate`,
+// one after the other as a run does, without the run's final stamp; stops at
+// the first step that fails. The working directory is the database's folder.
+// Errors that escape a step are in `erro`; `fim` is set only when every step
+// succeeded (atualizado) or one failed (passoFalhou).
+ResultadoDaExecucao aplicarPassosAte(const BancoDeTeste& banco, int ate);
+
+// A text digest of the schema: relations with their columns (type, length,
+// character set, collation, nullability, default), constraints with their
+// columns and update and delete rules, indexes, generators, triggers,
+// procedures with their parameters, and rights. One line per fact, sorted,
+// so that two databases can be compared and a difference read.
+QStringList descreverEsquema(const BancoDeTeste& banco);
+// Every row of every user table, "TABELA|col=val|...", sorted.
+QStringList descreverLinhas(const BancoDeTeste& banco);
+
 // The seven lines of a run on an up-to-date database that reads `versao`.
 QStringList linhasSemPassos(int versao);
 
