@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/ExecucaoPasso.h"
+#include "app/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
@@ -31,6 +32,9 @@ const QString carimboDaVersao = QStringLiteral("update INFO set VALOR = :VERSAO 
 // Where the row is missing the stamp writes it, so that a version logged as
 // reached is a version recorded.
 const QString carimboSemLinha = QStringLiteral("insert into INFO (PARAM, VALOR) values ('VERSAO', :VERSAO)");
+// The same stamp as one statement, for the preview.
+const QString carimboDaPrevia =
+    QStringLiteral("update or insert into INFO (PARAM, VALOR) values ('VERSAO', '%1') matching (PARAM)");
 
 bool temTabelaInfo(TmodDatabase& modulo)
 {
@@ -71,6 +75,19 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
     insert->Liberar();
 }
 
+// The stored version; a database from before the version table reads as
+// version 0, so that the first step, which creates the table, runs.
+int lerVersao(TmodDatabase& modulo)
+{
+    if (!temTabelaInfo(modulo))
+        return 0;
+    auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
+    sql->ExecQuery();
+    const int versao = sql->FieldByName(QStringLiteral("VALOR")).asInteger();
+    sql->Liberar();
+    return versao;
+}
+
 }  // namespace
 
 Atualizador::Atualizador(Log log, QString caminhoExe, QWidget* janela)
@@ -97,20 +114,9 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
     }
     log(QStringLiteral("Conexão efetuada!"));
 
-    int versao = 0;
-    // A database from before the version table reads as version 0, so that
-    // the first step, which creates the table, runs.
-    if (temTabelaInfo(modulo)) {
-        auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
-        sql->ExecQuery();
-        versao = sql->FieldByName(QStringLiteral("VALOR")).asInteger();
-        log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
-        log(QString());
-        sql->Liberar();
-    } else {
-        log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
-        log(QString());
-    }
+    int versao = lerVersao(modulo);
+    log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
+    log(QString());
 
     if (versao >= 0 && versao < versaoMaisAlta) {
         for (int v = versao + 1; v <= versaoMaisAlta; ++v)
@@ -128,17 +134,51 @@ bool Atualizador::AtualizarVersao(int versao)
     return (this->*passos.at(static_cast<size_t>(versao - 1)))();
 }
 
+void Atualizador::log(const QString& linha)
+{
+    if (previa_)
+        previa_->comentario(linha);
+    else
+        log_(linha);
+}
+
 bool Atualizador::aplicar(const Passo& passo)
 {
     log(QStringLiteral("Aplicando atualizações para a versão %1...").arg(passo.versao));
     ExecucaoPasso execucao(*this, passo.versao);
     if (!execucao.executar(passo.acoes))
         return false;
-    ConfirmarTransacao(*modDatabase, execucao.transacao());
+    execucao.confirmar();
     if (passo.linhaAntesDoCarimbo)
         log(QString::fromUtf8(passo.linhaAntesDoCarimbo));
+    if (previa_) {
+        previa_->comando(carimboDaPrevia.arg(passo.versao));
+        previa_->confirmar();
+        return true;
+    }
     carimbarVersao(*modDatabase, passo.versao);
     return true;
+}
+
+void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
+{
+    int versao = 0;
+    {
+        ModuloDaExecucao execucao{std::make_unique<TmodDatabase>(dono_, caminho, QStringLiteral("sysdba")), is_};
+        versao = lerVersao(*execucao.modulo);
+    }
+    Previa previa(saida);
+    previa.inicio(caminho, versao);
+    previa_ = &previa;
+    try {
+        for (int v = std::max(versao, 0) + 1; versao >= 0 && v <= versaoMaisAlta; ++v)
+            AtualizarVersao(v);
+    } catch (...) {
+        previa_ = nullptr;
+        throw;
+    }
+    previa_ = nullptr;
+    previa.fim();
 }
 
 bool Atualizador::ExecutarScript(const QString& texto, QString& erro)

@@ -5,6 +5,7 @@
 // command both drive it, so a run behaves the same from either.
 
 #include <QString>
+#include <QTextStream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,8 @@ struct Passo;
 
 // The data module of the run in progress, none between runs.
 extern TmodDatabase* modDatabase;
+
+class Previa;
 
 class Atualizador {
 public:
@@ -35,6 +38,10 @@ public:
     // The update run on the database file `caminho`. Errors that end the run
     // without an "  Erro: " line pass out of it as exceptions.
     Fim executar(const QString& caminho);
+
+    // Writes to `saida`, as an isql script, what a run on `caminho` would
+    // send from its stored version to the last one; changes nothing.
+    void gerarPrevia(const QString& caminho, QTextStream& saida);
 
     bool ExecutarScript(const QString& texto, QString& erro);
     // The step of `versao` (1 to versaoMaisAlta), AtualizarVersao1 to 28.
@@ -80,7 +87,8 @@ public:
 
 private:
     friend class ExecucaoPasso;
-    void log(const QString& linha) { log_(linha); }
+    void log(const QString& linha);
+    Previa* previa() const { return previa_; }
 
     Log log_;
     QString caminhoExe_;
@@ -88,4 +96,5 @@ private:
     // Parent of the data module's dialog and owner of every transaction a
     // run made; they outlive the run, inactive.
     DonoDoModulo dono_;
+    Previa* previa_ = nullptr;  // set while a preview is written
 };

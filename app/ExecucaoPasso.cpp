@@ -2,12 +2,31 @@
 
 #include "app/ArquivoAtualizacao.h"
 #include "app/Atualizador.h"
+#include "app/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 
 ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, int versao)
-    : atualizador_(atualizador), versao_(versao), transacao_(&CriarTransacao(*modDatabase))
+    : atualizador_(atualizador),
+      previa_(atualizador.previa()),
+      versao_(versao),
+      transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase))
 {
+}
+
+void ExecucaoPasso::confirmar()
+{
+    if (previa_)
+        previa_->confirmar();
+    else
+        ConfirmarTransacao(modulo(), *transacao_);
+}
+
+void ExecucaoPasso::trocarTransacao()
+{
+    confirmar();
+    if (!previa_)
+        transacao_ = &CriarTransacao(modulo());
 }
 
 TmodDatabase& ExecucaoPasso::modulo()
@@ -28,7 +47,20 @@ bool ExecucaoPasso::falhou()
 
 bool ExecucaoPasso::executarSql(const QString& texto)
 {
+    if (previa_) {
+        previa_->comando(texto);
+        return true;
+    }
     return ExecutarSQL(modulo(), texto, erro_, *transacao_) || falhou();
+}
+
+bool ExecucaoPasso::executarScript(const QString& texto)
+{
+    if (previa_) {
+        previa_->script(texto);
+        return true;
+    }
+    return atualizador_.ExecutarScript(texto, erro_) || falhou();
 }
 
 bool ExecucaoPasso::executar(const std::vector<Acao>& acoes)
@@ -60,18 +92,27 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::sql:
         return executarSql(texto);
     case Tipo::script:
-        return atualizador_.ExecutarScript(texto, erro_) || falhou();
+        return executarScript(texto);
     case Tipo::arquivoSql:
     case Tipo::arquivoScript:
         return executarArquivo(acao);
     case Tipo::consulta:
+        if (previa_) {
+            // Rows read one by one cannot be a script: the same result in one statement.
+            previa_->comentario(QStringLiteral("Equivalente em um só comando à consulta \"%1\" e às inserções que ela comanda")
+                                    .arg(texto));
+            previa_->comando(QString::fromUtf8(acao.equivalente));
+            return true;
+        }
+        return acao.rotina(*this, acao);
     case Tipo::laco:
         return acao.rotina(*this, acao);
     case Tipo::novaTransacao:
-        ConfirmarTransacao(modulo(), *transacao_);
-        transacao_ = &CriarTransacao(modulo());
+        trocarTransacao();
         return true;
     case Tipo::vincularIs:
+        if (previa_)
+            return true;
         atualizador_.is().setDatabase(&modulo().db);
         atualizador_.is().setTransaction(transacao_);
         return true;
@@ -87,5 +128,5 @@ bool ExecucaoPasso::executarArquivo(const Acao& acao)
     const QString texto = lerArquivoAtualizacao(caminho);
     if (acao.tipo == Tipo::arquivoSql)
         return executarSql(texto);
-    return atualizador_.ExecutarScript(texto, erro_) || falhou();
+    return executarScript(texto);
 }

@@ -8,6 +8,7 @@
 #include "migrations/Passo.h"
 
 class Atualizador;
+class Previa;
 class Transaction;
 class TmodDatabase;
 
@@ -17,6 +18,9 @@ public:
 
     // Runs the step's rows in order; false after a logged failure.
     bool executar(const std::vector<Acao>& acoes);
+
+    // Commits the step's current transaction (the last one of the step).
+    void confirmar();
 
     Transaction& transacao() { return *transacao_; }
     TmodDatabase& modulo();
@@ -28,9 +32,12 @@ public:
 private:
     bool executarAcao(const Acao& acao);
     bool executarArquivo(const Acao& acao);
+    bool executarScript(const QString& texto);
+    void trocarTransacao();
     bool falhou();
 
     Atualizador& atualizador_;
+    Previa* previa_;  // writing a preview: nothing reaches the server
     int versao_;
     Transaction* transacao_ = nullptr;
     QString erro_;

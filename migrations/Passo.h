@@ -45,6 +45,8 @@ struct Acao {
     const char* texto = nullptr;  // statement, script or file name
     Pasta pasta = Pasta::trabalho;
     Rotina rotina = nullptr;      // consulta and laco only
+    // consulta only: one statement with the same result, for the preview.
+    const char* equivalente = nullptr;
 };
 
 struct Passo {

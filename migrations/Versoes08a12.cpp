@@ -53,7 +53,8 @@ const Passo versao8{8, {
     {4, "Criando generator GEN_SEGMENTOID...", sql, "CREATE GENERATOR GEN_SEGMENTOID;"},
     {5, "Criando trigger TRIG_SEGMENTOS_1...", sql, "CREATE TRIGGER TRIG_PERIODOS_SEGMENTOS_1 FOR PERIODOS_SEGMENTOS ACTIVE BEFORE INSERT POSITION 0 as begin new.SEGMENTO_ID = GEN_ID(GEN_SEGMENTOID, 1); end"},
     {foraDaTabela, semLinha, novaTransacao},
-    {6, "Convertendo períodos antigos para segmentos...", consulta, "select * from PERIODOS", Pasta::trabalho, converterPeriodos},
+    {6, "Convertendo períodos antigos para segmentos...", consulta, "select * from PERIODOS", Pasta::trabalho, converterPeriodos,
+        "insert into PERIODOS_SEGMENTOS(PERIODO_ID, STARTTIME, ENDTIME, DIAS) select PERIODO_ID, coalesce(STARTTIME, cast('00:00:00' as time)), coalesce(ENDTIME, cast('00:00:00' as time)), coalesce(DIAS, 0) from PERIODOS"},
     // The segments are committed before the columns they were copied from go.
     {foraDaTabela, semLinha, novaTransacao},
     {foraDaTabela, semLinha, vincularIs},

@@ -1,0 +1,113 @@
+// The preview: what a run would send, as an isql script, from the same steps.
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "apoio/Apoio.h"
+
+namespace {
+
+struct Saida {
+    int codigo;
+    QByteArray out;
+    QString erro;
+};
+
+Saida rodar(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(600000);
+    return {p.exitCode(), p.readAllStandardOutput(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Saida previa(const BancoDeTeste& banco)
+{
+    return rodar(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sql"), banco.caminho()});
+}
+
+TEST(Previa, PeloIsqlTerminaNoMesmoBancoQueAExecucaoDaFerramenta)
+{
+    BancoDeTeste peloIsql;
+    BancoDeTeste pelaFerramenta;
+    const Saida p = previa(peloIsql);
+    ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
+    const QString script = peloIsql.pasta() + QStringLiteral("/previa.sql");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(p.out);
+    f.close();
+    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                         QStringLiteral("-i"), script, peloIsql.caminho()});
+    ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
+
+    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
+
+    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
+    EXPECT_EQ(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta));
+    EXPECT_EQ(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta));
+}
+
+TEST(Previa, TrazCabecalhosLinhasEArquivosEmLinhaNaOrdem)
+{
+    BancoDeTeste banco;
+    const QString texto = QString::fromUtf8(previa(banco).out);
+    const QStringList marcos = {
+        QStringLiteral("/* Aplicando atualizações para a versão 1... */"),
+        QStringLiteral("/* Criando tabela INFO... */"),
+        QStringLiteral("update or insert into INFO (PARAM, VALOR) values ('VERSAO', '1') matching (PARAM)"),
+        QStringLiteral("/* Alterando procedimentos dos rateios... */"),
+        QStringLiteral("PROCEDURE RATEIO_CONSUMOIND"),  // update2_0.sql, in its place
+        QStringLiteral("/* Aplicando alterações ao DB... */\nCOMMIT^"),
+        QStringLiteral("/* Convertendo períodos antigos para segmentos... */"),
+        QStringLiteral("insert into PERIODOS_SEGMENTOS(PERIODO_ID, STARTTIME, ENDTIME, DIAS) select"),
+        QStringLiteral("insert into CONFIGS values('PARAM10_UNIDADE', '')"),
+        QStringLiteral("/* Atualizando versão... */"),
+        QStringLiteral("values ('VERSAO', '28') matching (PARAM)"),
+    };
+    qsizetype desde = 0;
+    for (const QString& marco : marcos) {
+        const qsizetype achado = texto.indexOf(marco, desde, Qt::CaseInsensitive);
+        EXPECT_GE(achado, 0) << "fora de ordem ou ausente: " << marco.toStdString();
+        if (achado >= 0)
+            desde = achado;
+    }
+}
+
+TEST(Previa, BancoNaUltimaVersaoNaoTemComandoENadaMuda)
+{
+    BancoDeTeste banco;
+    ASSERT_EQ(executarAtualizacao(banco.caminho()).fim, Atualizador::Fim::atualizado);
+    const QStringList linhasAntes = descreverLinhas(banco);
+    const Saida p = previa(banco);
+    EXPECT_EQ(p.codigo, 0);
+    for (const QByteArray& linha : p.out.split('\n'))
+        EXPECT_TRUE(linha.isEmpty() || linha.startsWith("/* ")) << linha.toStdString();
+    EXPECT_EQ(descreverLinhas(banco), linhasAntes);
+}
+
+TEST(Previa, NaoMudaUmBancoQueAindaVaiSerAtualizado)
+{
+    BancoDeTeste banco;
+    const QStringList esquemaAntes = descreverEsquema(banco);
+    const QStringList linhasAntes = descreverLinhas(banco);
+    ASSERT_EQ(previa(banco).codigo, 0);
+    EXPECT_EQ(banco.versao(), std::nullopt);
+    EXPECT_EQ(descreverEsquema(banco), esquemaAntes);
+    EXPECT_EQ(descreverLinhas(banco), linhasAntes);
+}
+
+TEST(Previa, ArquivoAusenteEUmErroSemScriptPelaMetade)
+{
+    BancoDeTeste banco;
+    QFile::remove(banco.pasta() + QStringLiteral("/update6_4.sql"));
+    const Saida p = previa(banco);
+    EXPECT_EQ(p.codigo, 2);
+    EXPECT_TRUE(p.erro.contains(QStringLiteral("update6_4.sql"))) << p.erro.toStdString();
+    EXPECT_TRUE(p.out.isEmpty());
+}
+
+}  // namespace
