@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "app/TratadorErros.h"
+#include "db/Fonte.h"
 
 TJanelaMain* JanelaMain = nullptr;
 
@@ -24,7 +25,7 @@ constexpr int alturaDesenho = 442;
 TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Atualizador do banco de dados v28"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(fonteDasJanelas());
     resize(larguraDesenho, alturaDesenho);
     setMinimumSize(larguraDesenho, alturaDesenho);
 

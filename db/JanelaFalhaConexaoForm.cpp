@@ -1,5 +1,7 @@
 #include "db/JanelaFalhaConexaoForm.h"
 
+#include "db/Fonte.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +13,7 @@ TJanelaFalhaConexao::TJanelaFalhaConexao(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Falha na conexão"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(fonteDasJanelas());
     setFixedSize(244, 150);
 
     lbFalha = new QLabel(QStringLiteral("Falha na conexão com o banco de dados!"), this);
