@@ -1,5 +1,6 @@
 // atualizador-cli: its output and exit codes.
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,56 @@ TEST(Cli, PassoQueFalhaSaiComUm)
     EXPECT_TRUE(s.linhas.value(antes + 1).startsWith(QStringLiteral("  Erro: unsuccessful metadata update")))
         << s.linhas.join(u'\n').toStdString();
     EXPECT_FALSE(banco.versao().has_value());
+}
+
+struct CasoConfiguracao {
+    const char* nome;
+    std::optional<QByteArray> conteudo;  // none: no settings file at all
+    const char* mensagem;
+};
+
+// The program copied to a folder of its own, beside a settings file of the
+// case: the password setting is read from beside the executable.
+TEST(Cli, ArquivoDeSenhaAusenteVazioOuMalFormadoEUmErroClaroENadaMuda)
+{
+    const std::vector<CasoConfiguracao> casos = {
+        {"ausente", std::nullopt, "Arquivo de configuração não encontrado"},
+        {"vazio", QByteArray(), "não define a senha"},
+        {"sem-chave", QByteArray("[BANCO]\nUSUARIO=x\n"), "não define a senha"},
+        {"senha-vazia", QByteArray("[BANCO]\nSENHA=\n"), "não define a senha"},
+    };
+    for (const auto& caso : casos) {
+        BancoDeTeste banco;
+        const QStringList antes = descreverLinhas(banco);
+        QTemporaryDir pasta;
+        const QString programa = pasta.filePath(QStringLiteral("atualizador-cli"));
+        ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"), programa));
+        if (caso.conteudo) {
+            QFile ini(pasta.filePath(QStringLiteral("atualizador.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(*caso.conteudo);
+        }
+        QProcess p;
+        p.start(programa, {banco.caminho()});
+        p.waitForFinished(60000);
+        const QString erro = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << caso.nome;
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(caso.mensagem))) << caso.nome << ": " << erro.toStdString();
+        EXPECT_FALSE(erro.contains(QStringLiteral("tolvan")));
+        EXPECT_EQ(descreverLinhas(banco), antes) << caso.nome;
+    }
+}
+
+TEST(Cli, TemposDizAAcaoMaisLentaEOPicoDeMemoria)
+{
+    BancoDeTeste banco;
+    QProcess p;
+    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--tempos"), banco.caminho()});
+    p.waitForFinished(600000);
+    const QString erro = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Ação mais lenta: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Pico de memória: "))) << erro.toStdString();
 }
 
 TEST(Cli, SemArgumentoOuComDoisSaiComDois)
