@@ -47,8 +47,8 @@ TEST(Previa, PeloIsqlTerminaNoMesmoBancoQueAExecucaoDaFerramenta)
     ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
 
     EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
-    EXPECT_EQ(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta));
-    EXPECT_EQ(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta));
+    EXPECT_EQ(diferencas(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta)), QString());
+    EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
 }
 
 TEST(Previa, TrazCabecalhosLinhasEArquivosEmLinhaNaOrdem)
@@ -86,7 +86,7 @@ TEST(Previa, BancoNaUltimaVersaoNaoTemComandoENadaMuda)
     EXPECT_EQ(p.codigo, 0);
     for (const QByteArray& linha : p.out.split('\n'))
         EXPECT_TRUE(linha.isEmpty() || linha.startsWith("/* ")) << linha.toStdString();
-    EXPECT_EQ(descreverLinhas(banco), linhasAntes);
+    EXPECT_EQ(diferencas(descreverLinhas(banco), linhasAntes), QString());
 }
 
 TEST(Previa, NaoMudaUmBancoQueAindaVaiSerAtualizado)
@@ -96,8 +96,8 @@ TEST(Previa, NaoMudaUmBancoQueAindaVaiSerAtualizado)
     const QStringList linhasAntes = descreverLinhas(banco);
     ASSERT_EQ(previa(banco).codigo, 0);
     EXPECT_EQ(banco.versao(), std::nullopt);
-    EXPECT_EQ(descreverEsquema(banco), esquemaAntes);
-    EXPECT_EQ(descreverLinhas(banco), linhasAntes);
+    EXPECT_EQ(diferencas(descreverEsquema(banco), esquemaAntes), QString());
+    EXPECT_EQ(diferencas(descreverLinhas(banco), linhasAntes), QString());
 }
 
 TEST(Previa, ArquivoAusenteEUmErroSemScriptPelaMetade)

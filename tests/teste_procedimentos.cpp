@@ -18,11 +18,6 @@
 #include "db/firebird/Statement.h"
 #include "db/firebird/Transaction.h"
 
-// Texts as texts in the messages of a failed comparison.
-static void PrintTo(const QString& texto, std::ostream* saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
 
 namespace {
 

@@ -32,6 +32,23 @@ struct Sessao {
 
 }  // namespace
 
+QString diferencas(const QStringList& a, const QStringList& b)
+{
+    QStringList saida;
+    QStringList soB = b;
+    for (const QString& linha : a)
+        if (!soB.removeOne(linha))
+            saida << QStringLiteral("- ") + linha;
+    for (const QString& linha : soB)
+        saida << QStringLiteral("+ ") + linha;
+    return saida.join(u'\n');
+}
+
+void PrintTo(const QString& texto, std::ostream* saida)
+{
+    *saida << '"' << texto.toStdString() << '"';
+}
+
 QString caminhoExe()
 {
     return QCoreApplication::applicationDirPath() + u'/';
@@ -179,7 +196,7 @@ const char* const consultasDoEsquema[] = {
     // Primary, unique and foreign keys with their columns and rules.
     "select 'restricao|' || trim(rc.RDB$RELATION_NAME) || '|' || trim(rc.RDB$CONSTRAINT_TYPE) || '|'"
     " || iif(rc.RDB$CONSTRAINT_NAME starting with 'INTEG_', '(auto)', trim(rc.RDB$CONSTRAINT_NAME))"
-    " || '|' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',') from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME), '')"
+    " || '|' || coalesce((select cast(list(trim(s.RDB$FIELD_NAME), ',') as varchar(2000)) from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME), '')"
     " || coalesce('|ref=' || (select trim(i2.RDB$RELATION_NAME) from RDB$REF_CONSTRAINTS rr join RDB$RELATION_CONSTRAINTS c2"
     "   on c2.RDB$CONSTRAINT_NAME = rr.RDB$CONST_NAME_UQ join RDB$INDICES i2 on i2.RDB$INDEX_NAME = c2.RDB$INDEX_NAME"
     "   where rr.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME), '')"
@@ -188,16 +205,19 @@ const char* const consultasDoEsquema[] = {
     " from RDB$RELATION_CONSTRAINTS rc where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')",
     // Indexes that no constraint made.
     "select 'indice|' || trim(i.RDB$RELATION_NAME) || '|' || trim(i.RDB$INDEX_NAME) || '|unico=' || coalesce(i.RDB$UNIQUE_FLAG, 0)"
-    " || '|desc=' || coalesce(i.RDB$INDEX_TYPE, 0) || '|' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',')"
+    " || '|desc=' || coalesce(i.RDB$INDEX_TYPE, 0) || '|' || coalesce((select cast(list(trim(s.RDB$FIELD_NAME), ',') as varchar(2000))"
     "   from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = i.RDB$INDEX_NAME), '')"
     " from RDB$INDICES i where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0"
     " and not exists (select 1 from RDB$RELATION_CONSTRAINTS rc where rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME)",
     "select 'gerador|' || trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
     "select 'gatilho|' || trim(RDB$TRIGGER_NAME) || '|' || trim(RDB$RELATION_NAME) || '|tipo=' || RDB$TRIGGER_TYPE"
     " || '|pos=' || RDB$TRIGGER_SEQUENCE || '|inativo=' || coalesce(RDB$TRIGGER_INACTIVE, 0)"
+    // Line ends compared without CR: isql reads a script's lines without it.
+    " || '|fonte=' || coalesce(hash(replace(RDB$TRIGGER_SOURCE, ascii_char(13), '')), 0)"
     " from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
-    "select 'procedimento|' || trim(p.RDB$PROCEDURE_NAME) || '|' || coalesce((select list(trim(pp.RDB$PARAMETER_NAME)"
-    "  || ':' || pp.RDB$PARAMETER_TYPE, ',') from RDB$PROCEDURE_PARAMETERS pp where pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME), '')"
+    "select 'procedimento|' || trim(p.RDB$PROCEDURE_NAME) || '|' || coalesce((select cast(list(trim(pp.RDB$PARAMETER_NAME)"
+    "  || ':' || pp.RDB$PARAMETER_TYPE, ',') as varchar(2000)) from RDB$PROCEDURE_PARAMETERS pp where pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME), '')"
+    " || '|fonte=' || coalesce(hash(replace(p.RDB$PROCEDURE_SOURCE, ascii_char(13), '')), 0)"
     " from RDB$PROCEDURES p where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0",
     "select 'colacao|' || trim(RDB$COLLATION_NAME) || '|' || coalesce(cast(RDB$SPECIFIC_ATTRIBUTES as varchar(200)), '')"
     " from RDB$COLLATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",

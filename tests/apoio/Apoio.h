@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "app/Atualizador.h"
 
@@ -68,3 +69,10 @@ QStringList descreverLinhas(const BancoDeTeste& banco);
 QStringList linhasSemPassos(int versao);
 
 QString caminhoExe();
+
+// The lines only in `a` ("- ") and only in `b` ("+ "), empty when both hold
+// the same lines: a failure shows what differs, not two long lists.
+QString diferencas(const QStringList& a, const QStringList& b);
+
+// Readable failure messages for Qt strings in assertions.
+void PrintTo(const QString& texto, std::ostream* saida);
