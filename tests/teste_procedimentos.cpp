@@ -64,25 +64,7 @@ std::unique_ptr<BancoDeTeste> bancoNaVersao(int versao)
 // missing grant fails here as it would for the application.
 QStringList comoUsuario(const BancoDeTeste& banco, const QString& usuario, const QString& sql)
 {
-    Connection db;
-    db.databaseName = banco.caminho();
-    db.params = {QStringLiteral("user_name=") + usuario, QStringLiteral("lc_ctype=ISO8859_1")};
-    db.open();
-    Transaction t(db, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")},
-        AcaoPadrao::rollback);
-    t.start();
-    Statement st(db, &t);
-    st.sql() << sql;
-    st.execQuery();
-    QStringList linhas;
-    for (; !st.eof(); st.next()) {
-        QStringList colunas;
-        for (int i = 0; i < st.fieldCount(); ++i)
-            colunas << (st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString());
-        linhas << colunas.join(u'|');
-    }
-    t.commit();
-    return linhas;
+    return banco.consultar(sql, usuario);
 }
 
 // The same, a failure being recorded against the case instead of ending the

@@ -17,10 +17,10 @@ namespace {
 struct Sessao {
     Connection db;
     std::unique_ptr<Transaction> t;
-    explicit Sessao(const QString& caminho)
+    explicit Sessao(const QString& caminho, const QString& usuario = QStringLiteral("SYSDBA"))
     {
         db.databaseName = caminho;
-        db.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco(),
+        db.params = {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senhaDoBanco(),
                      QStringLiteral("lc_ctype=ISO8859_1")};
         db.open();
         t = std::make_unique<Transaction>(db, QStringList{QStringLiteral("read_committed"),
@@ -79,9 +79,9 @@ void BancoDeTeste::executar(const QStringList& comandos) const
     s.t->commit();
 }
 
-QStringList BancoDeTeste::consultar(const QString& select) const
+QStringList BancoDeTeste::consultar(const QString& select, const QString& usuario) const
 {
-    Sessao s(caminho_);
+    Sessao s(caminho_, usuario);
     Statement st(s.db, s.t.get());
     st.sql() << select;
     st.execQuery();
@@ -92,6 +92,8 @@ QStringList BancoDeTeste::consultar(const QString& select) const
             colunas << (st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString());
         linhas << colunas.join(u'|');
     }
+    st.close();
+    s.t->commit();
     return linhas;
 }
 

@@ -24,8 +24,11 @@ public:
     // Runs statements on a connection of its own, committing at the end.
     void executar(const QStringList& comandos) const;
     void executar(const QString& comando) const { executar(QStringList{comando}); }
-    // The rows of a select, each row's columns joined by "|".
-    QStringList consultar(const QString& select) const;
+    // The rows of a select (or of a procedure), each row's columns joined by
+    // "|", on a connection of its own committed at the end. As another user
+    // than SYSDBA the embedded engine asks no password but checks every right
+    // of that user, as it would for the application.
+    QStringList consultar(const QString& select, const QString& usuario = QStringLiteral("SYSDBA")) const;
     QString valor(const QString& select) const;
     // The stored version text, or nothing when INFO or its row is missing.
     std::optional<QString> versao() const;
