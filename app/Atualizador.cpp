@@ -47,7 +47,7 @@ bool temTabelaInfo(TmodDatabase& modulo)
     return tem;
 }
 
-// Libera o módulo de dados ao fim da execução, termine ela como terminar.
+// Releases the run's data module however the run ends.
 struct ModuloDaExecucao {
     std::unique_ptr<TmodDatabase> modulo;
     ScriptRunner& is;
