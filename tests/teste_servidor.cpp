@@ -117,6 +117,15 @@ TEST_F(Servidor, CancelarDeixaDesconectadoEOArquivoComoEstava)
     EXPECT_EQ(lerIni(), QByteArray("[CONEXAO]\nIP=127.0.0.2\n"));
 }
 
+TEST_F(Servidor, ArquivoDeOpcoesQueNaoPodeSerGravadoEUmErro)
+{
+    // A folder where the settings file should be: it cannot be written.
+    QFile::remove(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+    ASSERT_TRUE(QDir(pasta->path()).mkdir(QStringLiteral("DuzeveruzivaVidoza.ini")));
+    EXPECT_THROW(ObterOpcoes().GravarIP(QStringLiteral("10.0.0.1")), Erro);
+    QDir(pasta->path()).rmdir(QStringLiteral("DuzeveruzivaVidoza.ini"));
+}
+
 TEST_F(Servidor, ArquivoDeOpcoesFicaNaPastaDoPrimeiroUso)
 {
     QTemporaryDir outra;
