@@ -1,7 +1,5 @@
 #include "db/firebird/Erro.h"
 
-#include <algorithm>
-
 Erro::Erro(const QString& mensagem, std::vector<long> codigos, QString sqlState)
     : std::runtime_error(mensagem.toStdString()),
       mensagem_(mensagem),
@@ -27,9 +25,4 @@ const QString& Erro::mensagemInterna() const
 QString Erro::textoCompleto() const
 {
     return interno_ ? mensagem_ + QStringLiteral("\r\n") + interno_->textoCompleto() : mensagem_;
-}
-
-bool Erro::temCodigo(long codigo) const
-{
-    return std::find(codigos_.begin(), codigos_.end(), codigo) != codigos_.end();
 }

@@ -21,7 +21,6 @@ public:
     QString textoCompleto() const;
 
     const std::vector<long>& codigos() const { return codigos_; }
-    bool temCodigo(long codigo) const;
     const QString& sqlState() const { return sqlState_; }
 
 private:

@@ -141,11 +141,6 @@ void Parametro::setTime(const QDateTime& v)
     definir(Valor(v.time()));
 }
 
-void Parametro::setDateTime(const QDateTime& v)
-{
-    definir(Valor(v));
-}
-
 void Parametro::setString(const QString& v)
 {
     definir(Valor(v));

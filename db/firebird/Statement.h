@@ -23,7 +23,6 @@ public:
     void setInteger(int v);
     // The time of day of `v`; its date is ignored.
     void setTime(const QDateTime& v);
-    void setDateTime(const QDateTime& v);
     void setString(const QString& v);
     void setNull();
 

@@ -68,26 +68,6 @@ QDateTime Valor::asDateTime() const
         dado_);
 }
 
-double Valor::asDouble() const
-{
-    return std::visit(
-        Visitante{
-            [](std::monostate) { return 0.0; },
-            [](const Numero& n) { return static_cast<double>(n.valor) * std::pow(10.0, n.escala); },
-            [](double d) { return d; },
-            [](bool b) { return b ? 1.0 : 0.0; },
-            [](const QString& s) {
-                bool ok = false;
-                const double v = s.trimmed().toDouble(&ok);
-                if (!ok)
-                    throw conversaoInvalida(s, "um número");
-                return v;
-            },
-            [this](const auto&) -> double { throw conversaoInvalida(asString(), "um número"); },
-        },
-        dado_);
-}
-
 QString Valor::asString() const
 {
     return std::visit(

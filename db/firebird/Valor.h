@@ -23,7 +23,6 @@ public:
     int asInteger() const;
     QDateTime asDateTime() const;
     QString asString() const;
-    double asDouble() const;
 
     const Dado& dado() const { return dado_; }
 
