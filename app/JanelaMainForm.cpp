@@ -10,8 +10,9 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "app/Fonte.h"
+#include "app/JanelaFalhaConexaoForm.h"
 #include "app/TratadorErros.h"
-#include "db/Fonte.h"
 
 TJanelaMain* JanelaMain = nullptr;
 
@@ -52,8 +53,21 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     connect(btAtualizar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btAtualizarClick(); }); });
 
     caminhoExe_ = QCoreApplication::applicationDirPath() + u'/';
-    atualizador_ = std::make_unique<Atualizador>([this](const QString& linha) { lbLog->addItem(linha); },
-                                                 caminhoExe_, this);
+    atualizador_ = std::make_unique<Atualizador>(static_cast<Interlocutor&>(*this), caminhoExe_);
+}
+
+void TJanelaMain::linha(const QString& texto)
+{
+    lbLog->addItem(texto);
+}
+
+// The server mode could not attach: the operator may type another address.
+std::optional<QString> TJanelaMain::outroEndereco()
+{
+    TJanelaFalhaConexao dialogo(this);
+    if (dialogo.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogo.edIP->text();
 }
 
 TJanelaMain::~TJanelaMain() = default;

@@ -5,14 +5,15 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/Atualizador.h"
+#include "motor/Atualizador.h"
+#include "motor/Interlocutor.h"
 
 class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TJanelaMain : public QWidget {
+class TJanelaMain : public QWidget, public Interlocutor {
     Q_OBJECT
 public:
     explicit TJanelaMain(QWidget* parent = nullptr);
@@ -34,6 +35,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+
+public:
+    // The window's answers to the engine: each log line goes to the list;
+    // another server address comes from the connection-failure dialog.
+    void linha(const QString& texto) override;
+    std::optional<QString> outroEndereco() override;
 
 private:
     QString caminhoExe_;

@@ -22,8 +22,8 @@
 
 #include <cstdio>
 
-#include "app/Atualizador.h"
-#include "app/TratadorErros.h"
+#include "motor/Atualizador.h"
+#include "motor/TextoDoErro.h"
 
 namespace {
 
@@ -92,12 +92,11 @@ int main(int argc, char** argv)
     QDir::setCurrent(QFileInfo(caminho).absolutePath());
 
     MedidorDeAcoes medidor;
-    Atualizador atualizador(
-        [&medidor](const QString& linha) {
-            medidor.linha(linha);
-            escrever(stdout, linha);
-        },
-        QCoreApplication::applicationDirPath() + u'/');
+    LinhasPara saidaPadrao([&medidor](const QString& linha) {
+        medidor.linha(linha);
+        escrever(stdout, linha);
+    });
+    Atualizador atualizador(saidaPadrao, QCoreApplication::applicationDirPath() + u'/');
     struct AoSair {
         bool ativo;
         MedidorDeAcoes& medidor;

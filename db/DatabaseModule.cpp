@@ -1,10 +1,8 @@
 #include "db/DatabaseModule.h"
 
-#include <QDialog>
 
 #include <algorithm>
 
-#include "db/JanelaFalhaConexaoForm.h"
 #include "db/Opcoes.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
@@ -45,13 +43,17 @@ TmodDatabase::TmodDatabase(DonoDoModulo& dono, const QString& caminho, const QSt
 TmodDatabase::~TmodDatabase() = default;
 
 // The module comes with its connection marked open on the installation's
-// alias as the configuration application's user; whether that attach works
-// matters to nothing that follows, so a failure leaves no trace.
+// alias on the local server, as the configuration application's user;
+// whether that attach works matters to nothing that follows, so a failure
+// leaves no trace. It goes to the server only: the client would otherwise
+// open the alias's file in this process and, while it held it, lock the
+// installation's server out of its own database.
 void TmodDatabase::carregarDesenho()
 {
     try {
         db.databaseName = aliasDoServidor;
         db.params = parametros(QStringLiteral("CONFIGAPP"), senhaDoBanco());
+        db.params << QStringLiteral("config=Providers = Remote, Loopback");
         db.open();
         transaction.start();
     } catch (const Erro&) {
@@ -79,9 +81,9 @@ void TmodDatabase::ConectarServidor()
             return;
         } catch (const Erro&) {
         }
-        TJanelaFalhaConexao dialogo(dono_.janela);
-        if (dialogo.exec() != QDialog::Accepted)
+        const std::optional<QString> endereco = dono_.outroEndereco ? dono_.outroEndereco() : std::nullopt;
+        if (!endereco)
             return;
-        ObterOpcoes().GravarIP(dialogo.edIP->text());
+        ObterOpcoes().GravarIP(*endereco);
     }
 }

@@ -6,19 +6,19 @@
 // (server mode).
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/firebird/Connection.h"
 #include "db/firebird/Transaction.h"
 
-class QWidget;
-
-// What owns the data module: the window that parents its dialog (none in the
-// headless command) and every transaction made on its connection, which
-// outlive the module, inactive.
+// What owns the data module: every transaction made on its connection, which
+// outlive the module, inactive, and the way to ask the operator for another
+// server address when the server mode cannot attach (none: give up).
 struct DonoDoModulo {
-    QWidget* janela = nullptr;
+    std::function<std::optional<QString>()> outroEndereco;
     std::vector<std::unique_ptr<Transaction>> transacoes;
 
     Transaction& adotar(std::unique_ptr<Transaction> t);

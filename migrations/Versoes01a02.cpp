@@ -2,7 +2,7 @@
 // tags, delete cascades by trigger, the first apportionment procedures and one
 // uniform set of table rights for the three application users.
 
-#include "app/Atualizador.h"
+#include "motor/Atualizador.h"
 #include "migrations/Passo.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // segments, the demand apportionment procedures, alarm index and device
 // states, the on-line device tables and their validity time.
 
-#include "app/Atualizador.h"
-#include "app/ExecucaoPasso.h"
+#include "motor/Atualizador.h"
+#include "motor/ExecucaoPasso.h"
 #include "db/SQLData.h"
 #include "migrations/Passo.h"
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "app/Atualizador.h"
-#include "app/ExecucaoPasso.h"
+#include "motor/Atualizador.h"
+#include "motor/ExecucaoPasso.h"
 #include "migrations/Passo.h"
 
 namespace {

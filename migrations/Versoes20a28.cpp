@@ -3,7 +3,7 @@
 // outside analytics services, the minimum-consumption parameter with its
 // apportionment procedures, and the web logins of clients.
 
-#include "app/Atualizador.h"
+#include "motor/Atualizador.h"
 #include "migrations/Passo.h"
 
 namespace {

@@ -37,7 +37,8 @@ TEST(Execucao, BotaoDuasVezesAcrescentaSeteLinhasACadaVez)
     BancoDeTeste banco;
     gravarVersao(banco, QStringLiteral("28"));
     QStringList linhas;
-    Atualizador atualizador([&linhas](const QString& l) { linhas << l; }, caminhoExe());
+    LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
+    Atualizador atualizador(paraALista, caminhoExe());
     executarAtualizacao(atualizador, linhas, banco.caminho());
     executarAtualizacao(atualizador, linhas, banco.caminho());
     EXPECT_EQ(linhas, linhasSemPassos(28) + linhasSemPassos(28));

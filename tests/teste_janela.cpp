@@ -13,7 +13,7 @@
 
 #include "apoio/Apoio.h"
 #include "app/JanelaMainForm.h"
-#include "db/JanelaFalhaConexaoForm.h"
+#include "app/JanelaFalhaConexaoForm.h"
 
 namespace {
 
@@ -168,6 +168,21 @@ TEST(Janela, AtualizarPeloBotaoEscreveOLogEmOrdem)
     QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
     QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
     EXPECT_EQ(itens(janela.lbLog), linhasSemPassos(28) + linhasSemPassos(28));
+}
+
+// The engine asks for another server address; the window answers with the
+// connection-failure dialog.
+TEST(Janela, OutroEnderecoVemDoDialogoDeFalhaDeConexao)
+{
+    TJanelaMain janela;
+    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClicks(d->edIP->campo(i), i == 0 ? QStringLiteral("127") : i == 3 ? QStringLiteral("1") : QStringLiteral("0"));
+        d->btOk->click();
+    });
+    EXPECT_EQ(janela.outroEndereco(), QStringLiteral("127.0.0.1"));
+    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
+    EXPECT_EQ(janela.outroEndereco(), std::nullopt);
 }
 
 TEST(DialogoFalhaConexao, LayoutEEnderecoIncompletoNaoFecha)

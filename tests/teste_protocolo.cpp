@@ -53,7 +53,8 @@ protected:
 
     BancoDeTeste banco;
     QStringList linhas;
-    Atualizador atualizador{[this](const QString& l) { linhas << l; }, caminhoExe()};
+    LinhasPara paraALista{[this](const QString& l) { linhas << l; }};
+    Atualizador atualizador{paraALista, caminhoExe()};
     std::unique_ptr<TmodDatabase> modulo;
 };
 

@@ -2,15 +2,11 @@
 // 127.0.0.1 that the test command starts, with the alias RATEIO_DB and the
 // installation's users.
 
-#include <QApplication>
 #include <QFile>
-#include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
 #include "db/DatabaseModule.h"
-#include "db/JanelaFalhaConexaoForm.h"
 #include "db/Opcoes.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
@@ -57,34 +53,22 @@ protected:
     DonoDoModulo dono;
 };
 
-// Answers every failure dialog while it lives: an address to type, or
-// cancel when empty.
-std::unique_ptr<QTimer> responderDialogo(const QString& endereco, int* vezes)
+// The operator's answer each time the server mode cannot attach: an address
+// to try, or none to give up; counts how often it was asked.
+void responder(DonoDoModulo& dono, std::optional<QString> endereco, int* vezes)
 {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(20);
-    QObject::connect(timer.get(), &QTimer::timeout, [=] {
-        auto* d = qobject_cast<TJanelaFalhaConexao*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    dono.outroEndereco = [=] {
         ++*vezes;
-        if (endereco.isEmpty()) {
-            d->btCancelar->click();
-            return;
-        }
-        d->edIP->setText(endereco);
-        d->btOk->click();
-    });
-    timer->start();
-    return timer;
+        return endereco;
+    };
 }
 
-TEST_F(Servidor, SemArquivoDeOpcoesUsa127001ENaoMostraDialogo)
+TEST_F(Servidor, SemArquivoDeOpcoesUsa127001ENaoPergunta)
 {
     QFile::remove(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
     EXPECT_EQ(ObterOpcoes().LerIP(), QStringLiteral("127.0.0.1"));
     int vezes = 0;
-    const auto responder = responderDialogo(QString(), &vezes);  // a dialog here would be a failure: cancel it
+    responder(dono, std::nullopt, &vezes);
     TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
     EXPECT_EQ(vezes, 0);
     ASSERT_TRUE(m.db.connected());
@@ -97,7 +81,7 @@ TEST_F(Servidor, FalhaPedeNovoEnderecoGravaETentaDeNovo)
 {
     gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
     int vezes = 0;
-    const auto responder = responderDialogo(QStringLiteral("127.0.0.1"), &vezes);
+    responder(dono, QStringLiteral("127.0.0.1"), &vezes);
     TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
     EXPECT_EQ(vezes, 1);
     ASSERT_TRUE(m.db.connected());
@@ -106,15 +90,23 @@ TEST_F(Servidor, FalhaPedeNovoEnderecoGravaETentaDeNovo)
     EXPECT_TRUE(lerIni().contains("[CONEXAO]"));
 }
 
-TEST_F(Servidor, CancelarDeixaDesconectadoEOArquivoComoEstava)
+TEST_F(Servidor, DesistirDeixaDesconectadoEOArquivoComoEstava)
 {
     gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
     int vezes = 0;
-    const auto responder = responderDialogo(QString(), &vezes);
+    responder(dono, std::nullopt, &vezes);
     TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
     EXPECT_EQ(vezes, 1);
     EXPECT_FALSE(m.db.connected());
     EXPECT_EQ(lerIni(), QByteArray("[CONEXAO]\nIP=127.0.0.2\n"));
+}
+
+// Without anyone to ask, the server mode gives up at the first failure.
+TEST_F(Servidor, SemQuemResponderDesisteNaPrimeiraFalha)
+{
+    gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
+    TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
+    EXPECT_FALSE(m.db.connected());
 }
 
 TEST_F(Servidor, ArquivoDeOpcoesQueNaoPodeSerGravadoEUmErro)

@@ -1255,7 +1255,8 @@ TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
         ASSERT_TRUE(QFile::remove(lido));
 
         QStringList linhas;
-        Atualizador atualizador([&linhas](const QString& l) { linhas << l; }, pastaExe.path() + u'/');
+        LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
+        Atualizador atualizador(paraALista, pastaExe.path() + u'/');
         const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
         EXPECT_EQ(r.linhas, abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linha)))
             << texto(r.linhas);

@@ -1,6 +1,5 @@
 #include "db/firebird/Connection.h"
 
-#include <QFile>
 #include <ibase.h>
 
 #include <algorithm>
@@ -21,6 +20,8 @@ unsigned char tagDoParametro(const QString& chave)
         return isc_dpb_password;
     if (chave == u"lc_ctype")
         return isc_dpb_lc_ctype;
+    if (chave == u"config")
+        return isc_dpb_config;
     throw Erro(QStringLiteral("Parâmetro de conexão desconhecido: %1").arg(chave));
 }
 
@@ -31,10 +32,14 @@ public:
         fb::Status status;
         builder_ = fb::master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
         status.verificar();
+        // Every text of the block, the database name included, travels in
+        // UTF-8 whatever the process's locale.
+        builder_->insertTag(&status, isc_dpb_utf8_filename);
+        status.verificar();
         for (const QString& linha : params) {
             const qsizetype igual = linha.indexOf(u'=');
             const QString chave = linha.left(igual).trimmed().toLower();
-            const QByteArray valor = fb::latin1Estrito(igual < 0 ? QString() : linha.mid(igual + 1));
+            const QByteArray valor = (igual < 0 ? QString() : linha.mid(igual + 1)).toUtf8();
             builder_->insertString(&status, tagDoParametro(chave), valor.constData());
             status.verificar();
         }
@@ -80,7 +85,7 @@ void Connection::open()
     Dpb dpb(params);
     fb::Status status;
     Firebird::IProvider* provider = fb::master()->getDispatcher();
-    const QByteArray nome = QFile::encodeName(databaseName);
+    const QByteArray nome = databaseName.toUtf8();
     Firebird::IAttachment* attachment = provider->attachDatabase(&status, nome.constData(), dpb.tamanho(), dpb.bytes());
     provider->release();
     status.verificar();

@@ -20,7 +20,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     QString databaseName;
-    // Understood keys: user_name, password, lc_ctype.
+    // Understood keys: user_name, password, lc_ctype, config (lines of
+    // firebird.conf for this attachment only).
     QStringList params;
 
     void open();

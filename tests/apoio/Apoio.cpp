@@ -4,7 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/TratadorErros.h"
+#include "motor/TextoDoErro.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/SenhaBanco.h"
@@ -145,7 +145,8 @@ ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& l
 ResultadoDaExecucao executarAtualizacao(const QString& caminho)
 {
     QStringList linhas;
-    Atualizador atualizador([&linhas](const QString& l) { linhas << l; }, caminhoExe());
+    LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
+    Atualizador atualizador(paraALista, caminhoExe());
     return executarAtualizacao(atualizador, linhas, caminho);
 }
 
@@ -164,7 +165,8 @@ ResultadoDaExecucao aplicarPassosAte(const BancoDeTeste& banco, int ate)
 {
     QDir::setCurrent(banco.pasta());
     ResultadoDaExecucao r;
-    Atualizador atualizador([&r](const QString& l) { r.linhas << l; }, caminhoExe());
+    LinhasPara paraALista([&r](const QString& l) { r.linhas << l; });
+    Atualizador atualizador(paraALista, caminhoExe());
     try {
         const int desde = banco.versao().value_or(QStringLiteral("0")).toInt();
         TmodDatabase modulo(atualizador.dono(), banco.caminho(), QStringLiteral("sysdba"));

@@ -2,18 +2,18 @@
 // The update engine: one update run from the connection to the final stamp,
 // and the protocol every migration step follows. It owns the script runner
 // `is` and the transactions the steps make; the window and the headless
-// command both drive it, so a run behaves the same from either.
+// command both drive it through an Interlocutor, so a run behaves the same
+// from either.
 
 #include <QString>
 #include <QTextStream>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "db/DatabaseModule.h"
 #include "db/firebird/ScriptRunner.h"
+#include "motor/Interlocutor.h"
 
-class QWidget;
 class Transaction;
 class TmodDatabase;
 struct Passo;
@@ -25,11 +25,8 @@ class Previa;
 
 class Atualizador {
 public:
-    using Log = std::function<void(const QString& linha)>;
-
     // caminhoExe: the executable's directory with its trailing separator.
-    // janela: owner of the data module's dialogs (may be null without a window).
-    Atualizador(Log log, QString caminhoExe, QWidget* janela = nullptr);
+    Atualizador(Interlocutor& interlocutor, QString caminhoExe);
     ~Atualizador();
     Atualizador(const Atualizador&) = delete;
     Atualizador& operator=(const Atualizador&) = delete;
@@ -90,11 +87,11 @@ private:
     void log(const QString& linha);
     Previa* previa() const { return previa_; }
 
-    Log log_;
+    Interlocutor& interlocutor_;
     QString caminhoExe_;
     ScriptRunner is_;
-    // Parent of the data module's dialog and owner of every transaction a
-    // run made; they outlive the run, inactive.
+    // Owner of every transaction a run made (they outlive the run, inactive),
+    // asking the interlocutor when the server mode needs another address.
     DonoDoModulo dono_;
     Previa* previa_ = nullptr;  // set while a preview is written
 };

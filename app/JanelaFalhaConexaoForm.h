@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "db/EditorIP.h"
+#include "app/EditorIP.h"
 
 class QLabel;
 class QPushButton;

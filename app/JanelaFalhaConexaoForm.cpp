@@ -1,6 +1,6 @@
-#include "db/JanelaFalhaConexaoForm.h"
+#include "app/JanelaFalhaConexaoForm.h"
 
-#include "db/Fonte.h"
+#include "app/Fonte.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "db/EditorIP.h"
+#include "app/EditorIP.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>

@@ -1,8 +1,8 @@
-#include "app/ExecucaoPasso.h"
+#include "motor/ExecucaoPasso.h"
 
-#include "app/ArquivoAtualizacao.h"
-#include "app/Atualizador.h"
-#include "app/Previa.h"
+#include "motor/ArquivoAtualizacao.h"
+#include "motor/Atualizador.h"
+#include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 

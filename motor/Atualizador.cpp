@@ -1,9 +1,9 @@
-#include "app/Atualizador.h"
+#include "motor/Atualizador.h"
 
 #include <array>
 
-#include "app/ExecucaoPasso.h"
-#include "app/Previa.h"
+#include "motor/ExecucaoPasso.h"
+#include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
@@ -90,10 +90,10 @@ int lerVersao(TmodDatabase& modulo)
 
 }  // namespace
 
-Atualizador::Atualizador(Log log, QString caminhoExe, QWidget* janela)
-    : log_(std::move(log)), caminhoExe_(std::move(caminhoExe))
+Atualizador::Atualizador(Interlocutor& interlocutor, QString caminhoExe)
+    : interlocutor_(interlocutor), caminhoExe_(std::move(caminhoExe))
 {
-    dono_.janela = janela;
+    dono_.outroEndereco = [this] { return interlocutor_.outroEndereco(); };
     is_.terminator = u'^';
     is_.autoDDL = false;
 }
@@ -139,7 +139,7 @@ void Atualizador::log(const QString& linha)
     if (previa_)
         previa_->comentario(linha);
     else
-        log_(linha);
+        interlocutor_.linha(linha);
 }
 
 bool Atualizador::aplicar(const Passo& passo)

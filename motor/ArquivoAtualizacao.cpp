@@ -1,4 +1,4 @@
-#include "app/ArquivoAtualizacao.h"
+#include "motor/ArquivoAtualizacao.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "db/Fonte.h"
+#include "app/Fonte.h"
 
 #include <QFile>
 #include <QFontDatabase>

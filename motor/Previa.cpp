@@ -1,4 +1,4 @@
-#include "app/Previa.h"
+#include "motor/Previa.h"
 
 #include "db/firebird/Erro.h"
 #include "db/firebird/ScriptParser.h"
