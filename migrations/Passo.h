@@ -25,7 +25,9 @@ enum class Tipo {
     novaTransacao,  // commit the current transaction, then make the next one
     vincularIs,     // give `is` the connection and the current transaction
     soLinha,        // a log line that announces no action of its own
-    original,       // in a Firebird 3 replacement: the step's own action
+    substituida,    // a text of the table that Firebird 3 refuses: its line is
+                    // written, the text is not sent; the firebird3 rows after
+                    // it are sent in its place
 };
 
 enum class Pasta {
@@ -47,7 +49,21 @@ struct Acao {
     Rotina rotina = nullptr;      // consulta and laco only
     // consulta only: one statement with the same result, for the preview.
     const char* equivalente = nullptr;
+    // Not in the table: sent because Firebird 3 refuses the table's text or
+    // needs more than it (docs/firebird3.md says why, row by row).
+    bool firebird3 = false;
 };
+
+// A row that Firebird 3 needs for action `numero`: in place of a row marked
+// substituida, or after the table's own row.
+constexpr Acao firebird3(int numero, Tipo tipo, const char* texto = nullptr)
+{
+    return {numero, nullptr, tipo, texto, Pasta::trabalho, nullptr, nullptr, true};
+}
+constexpr Acao firebird3(int numero, const char* linha, Tipo tipo, const char* texto)
+{
+    return {numero, linha, tipo, texto, Pasta::trabalho, nullptr, nullptr, true};
+}
 
 struct Passo {
     int versao;
@@ -55,8 +71,3 @@ struct Passo {
     // Written after the last commit and before the stamp, or none.
     const char* linhaAntesDoCarimbo = nullptr;
 };
-
-// Rows a step sends in place of one action of its table where Firebird 3
-// refuses the original text on a database that holds rows. Every such
-// replacement lives in migrations/Firebird3.cpp; nullptr when there is none.
-const std::vector<Acao>* adaptacaoFirebird3(int versao, int numero);

@@ -3,11 +3,13 @@
 // with numeric sort.
 
 #include "motor/Atualizador.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
 using enum Tipo;
+
+}  // namespace
 
 // Four transactions: a column is filled only after the transaction that added it
 // has committed. `is` runs the eight update scripts on the first transaction.
@@ -30,7 +32,11 @@ const Passo versao6{6, {
     {          16, "Criando generator FLAG...",                                      sql,           "CREATE GENERATOR GEN_FLAG;"},
     {          17, "Setando valor do generator FLAG...",                             sql,           "SET GENERATOR GEN_FLAG TO 1;"},
     {          18, "Criando trigger CONSTANTES_1...",                                sql,           "CREATE TRIGGER TRIG_CONSTANTES_1 FOR CONSTANTES ACTIVE BEFORE INSERT POSITION 0 as begin new.CONSTANTE_ID = GEN_ID(GEN_CONSTANTEID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(18, sql, "GRANT USAGE ON GENERATOR GEN_CONSTANTEID TO TRIGGER TRIG_CONSTANTES_1"),
     {          19, "Criando trigger INDICES_1...",                                   sql,           "CREATE TRIGGER TRIG_INDICES_1 FOR INDICES ACTIVE BEFORE INSERT POSITION 0 AS BEGIN new.ID = GEN_ID(GEN_INDICEID, 1); END"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(19, sql, "GRANT USAGE ON GENERATOR GEN_INDICEID TO TRIGGER TRIG_INDICES_1"),
     {foraDaTabela, semLinha,                                                         vincularIs},
     {          20, "Criando o procedimento RATEIO_CONSUMO...",                       arquivoScript, "update6_1.sql"},
     {          21, "Modificando permissões para o procedimento RATEIO_CONSUMO...",   sql,           "GRANT EXECUTE ON PROCEDURE RATEIO_CONSUMO TO CONFIGAPP"},
@@ -63,7 +69,5 @@ const Passo versao6{6, {
     {          45, "Removendo o campo de clientes antigo...",                        sql,           "alter table CLIENTES drop NOME"},
     {          46, "Renomeando campo novo de clientes...",                           sql,           "alter table CLIENTES alter column NOME2 to NOME"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao6() { return aplicar(versao6); }

@@ -2,16 +2,17 @@
 // move of nine text columns onto UTF8 with numeric sort, and new plug-in names.
 
 #include "motor/Atualizador.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
 using enum Tipo;
 
+}  // namespace
+
 // Six transactions: the orphan tag links are gone before the foreign keys that
 // forbid them are added, and each stage of the column move is committed before
 // the next one reads it. `is` follows the transaction of every script.
-// Action 45 has a Firebird 3 replacement (migrations/Firebird3.cpp).
 const Passo versao7{7, {
     {           1, "Removendo canais inexistentes das tags...",                     sql,           "delete from TAGS_CANAIS where CANAL_ID not in (select CANAL_ID from CANAIS)"},
     {           2, "Removendo canais inexistentes das tags...",                     sql,           "delete from TAGS_CANAIS where TAG_ID not in (select TAG_ID from TAGS)"},
@@ -38,11 +39,23 @@ const Passo versao7{7, {
     {          21, "Criando generator GEN_RATEIOGRUPOEXECITEMID...",                sql,           "CREATE GENERATOR GEN_RATEIOGRUPOEXECITEMID;"},
     {          22, "Criando generator GEN_TARIFAID...",                             sql,           "CREATE GENERATOR GEN_TARIFAID;"},
     {          23, "Criando trigger TRIG_LOCAIS_1...",                              sql,           "CREATE TRIGGER TRIG_LOCAIS_1 FOR LOCAIS ACTIVE BEFORE INSERT POSITION 0 as begin new.LOCAL_ID = GEN_ID(GEN_LOCALID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(23, sql, "GRANT USAGE ON GENERATOR GEN_LOCALID TO TRIGGER TRIG_LOCAIS_1"),
     {          24, "Criando trigger TRIG_RATEIOGRUPOS_1...",                        sql,           "CREATE TRIGGER TRIG_RATEIOGRUPOS_1 FOR RATEIO_GRUPOS ACTIVE BEFORE INSERT POSITION 0 as begin new.GRUPO_ID = GEN_ID(GEN_RATEIOGRUPOID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(24, sql, "GRANT USAGE ON GENERATOR GEN_RATEIOGRUPOID TO TRIGGER TRIG_RATEIOGRUPOS_1"),
     {          25, "Criando trigger TRIG_RATEIOGRUPOITENS_1...",                    sql,           "CREATE TRIGGER TRIG_RATEIOGRUPOITENS_1 FOR RATEIO_GRUPOITENS ACTIVE BEFORE INSERT POSITION 0 as begin new.ITEM_ID = GEN_ID(GEN_RATEIOGRUPOITEMID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(25, sql, "GRANT USAGE ON GENERATOR GEN_RATEIOGRUPOITEMID TO TRIGGER TRIG_RATEIOGRUPOITENS_1"),
     {          26, "Criando trigger TRIG_RATEIOGRUPOEXECS_1...",                    sql,           "CREATE TRIGGER TRIG_RATEIOGRUPOEXECS_1 FOR RATEIO_GRUPOEXECS ACTIVE BEFORE INSERT POSITION 0 as begin new.EXEC_ID = GEN_ID(GEN_RATEIOGRUPOEXECID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(26, sql, "GRANT USAGE ON GENERATOR GEN_RATEIOGRUPOEXECID TO TRIGGER TRIG_RATEIOGRUPOEXECS_1"),
     {          27, "Criando trigger TRIG_RATEIOGRUPOEXECITENS_1...",                sql,           "CREATE TRIGGER TRIG_RATEIOGRUPOEXECITENS_1 FOR RATEIO_GRUPOEXECITENS ACTIVE BEFORE INSERT POSITION 0 as begin new.ID = GEN_ID(GEN_RATEIOGRUPOEXECITEMID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(27, sql, "GRANT USAGE ON GENERATOR GEN_RATEIOGRUPOEXECITEMID TO TRIGGER TRIG_RATEIOGRUPOEXECITENS_1"),
     {          28, "Criando trigger TRIG_TARIFAS_1...",                             sql,           "CREATE TRIGGER TRIG_TARIFAS_1 FOR TARIFAS ACTIVE BEFORE INSERT POSITION 0 as begin new.TARIFA_ID = GEN_ID(GEN_TARIFAID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(28, sql, "GRANT USAGE ON GENERATOR GEN_TARIFAID TO TRIGGER TRIG_TARIFAS_1"),
     {          29, "Removendo constraint de indice da tabela INDICES_LOCAIS...",    sql,           "ALTER TABLE INDICES_LOCAIS DROP CONSTRAINT FK_INDICES_LOCAIS_0"},
     {          30, "Removendo constraint de local da tabela INDICES_LOCAIS...",     sql,           "ALTER TABLE INDICES_LOCAIS DROP CONSTRAINT FK_INDICES_LOCAIS_1"},
     {          31, "Inserindo constraint de índice da tabela INDICES_LOCAIS...",    sql,           "alter table INDICES_LOCAIS add constraint FK_INDICES_LOCAIS_0 foreign key (INDICE_ID) references INDICES (ID) on update CASCADE on delete CASCADE"},
@@ -120,7 +133,9 @@ const Passo versao7{7, {
                                                                                     "update variaveis set descricao = descricao2;^ "
                                                                                     "alter table variaveis drop descricao2;"},
     {foraDaTabela, semLinha,                                                        novaTransacao},
-    {          45, "Criando campo GRUPO_ID na tabela RATEIOS...",                   sql,           "alter table RATEIOS add GRUPO_ID integer not null references RATEIO_GRUPOS (GRUPO_ID) on update cascade on delete cascade"},
+    // Firebird 3: RATEIOS holds rows and no group exists for them, so NOT NULL would be refused at the commit; version 8 sets it.
+    {          45, "Criando campo GRUPO_ID na tabela RATEIOS...",                   substituida,           "alter table RATEIOS add GRUPO_ID integer not null references RATEIO_GRUPOS (GRUPO_ID) on update cascade on delete cascade"},
+    firebird3(45, sql, "alter table RATEIOS add GRUPO_ID integer references RATEIO_GRUPOS (GRUPO_ID) on update cascade on delete cascade"),
     {          46, "Criando campo CUSTO na tabela RATEIOS...",                      sql,           "alter table RATEIOS add CUSTO varchar(200) CHARACTER SET UTF8 COLLATE UTF8_NUMERIC"},
     {          47, "Inserindo linha de DLL da conta nas configurações...",          sql,           "INSERT INTO CONFIGS (PARAM_NAME, PARAM_VALUE) VALUES ('DLL_CONTA', 'ModuloConta1.bpl')"},
     {          48, "Atualizando nome das DLLs dos drivers...",                      sql,           "update DRIVERS set DLLNAME = 'KTR_Modbus.bpl' where DLLNAME = 'BrivolaKTR.bpl'"},
@@ -129,7 +144,5 @@ const Passo versao7{7, {
     {          51, semLinha,                                                        sql,           "update DRIVERS set DLLNAME = 'SPN_BACnet.bpl' where DLLNAME = 'BrivolaSPNBACnet.bpl'"},
     {          52, "Atualizando nome das DLLs das interfaces...",                   sql,           "update INTERFACES set DLLNAME = 'ModbusRTU.bpl' where DLLNAME = 'ModbusRTUSerial.bpl'"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao7() { return aplicar(versao7); }

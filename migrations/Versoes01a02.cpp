@@ -3,11 +3,13 @@
 // uniform set of table rights for the three application users.
 
 #include "motor/Atualizador.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
 using enum Tipo;
+
+}  // namespace
 
 // One transaction, no departures.
 const Passo versao1{1, {
@@ -19,11 +21,7 @@ const Passo versao1{1, {
     {6, "Alterando trigger HISTORICOS_D...",          sql, "CREATE TRIGGER TRIG_HISTORICOS_D_2 FOR HISTORICOS_D AFTER UPDATE AS BEGIN execute procedure ATUALIZA_HISTMES new.CANAL_ID, new.DATA; END"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao1() { return aplicar(versao1); }
-
-namespace {
 
 // The seed rows of CONFIGS and the initial flags fill a table and columns
 // created above, so they run on a second transaction after a commit.
@@ -35,6 +33,8 @@ const Passo versao2{2, {
     {           5, "Alterando permissões da tabela TAGS_CANAIS...", sql,        "grant all on TAGS_CANAIS to user CLIENTAPP;"},
     {           6, "Criando indices da tabela TAGS_CANAIS...",      sql,        "CREATE INDEX IDX_TAGSCANAIS_1 ON TAGS_CANAIS (CANAL_ID);"},
     {           7, "Criando triggers tabela TAGS...",               sql,        "CREATE TRIGGER TRIG_TAGS_1 FOR TAGS BEFORE INSERT AS BEGIN new.TAG_ID = GEN_ID(GEN_TAGID, 1); END"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(7, sql, "GRANT USAGE ON GENERATOR GEN_TAGID TO TRIGGER TRIG_TAGS_1"),
     {           8, semLinha,                                        sql,        "CREATE TRIGGER TRIG_TAGS_2 FOR TAGS BEFORE DELETE AS BEGIN delete from TAGS_CANAIS where TAG_ID = old.TAG_ID; END"},
     {           9, "Alterando permissões da tabela TAGS...",        sql,        "grant all on TAGS to user CLIENTAPP;"},
     {          10, "Alterando triggers tabela RATEIOS...",          sql,        "CREATE TRIGGER TRIG_RATEIOS_2 FOR RATEIOS BEFORE DELETE AS BEGIN delete from RATEIO_PARTICIPANTES where RATEIO_ID = old.RATEIO_ID; delete from RATEIO_ITENS where RATEIO_ID = old.RATEIO_ID; delete from RATEIO_EXECS where RATEIO_ID = old.RATEIO_ID; END"},
@@ -124,7 +124,5 @@ const Passo versao2{2, {
     {          93, "Inicializando dados da tabela RATEIO_EXECS...", sql,        "UPDATE RATEIO_EXECS SET VALIDADO = 'S'"},
     {          94, "Inicializando dados da tabela ALARMES...",      sql,        "UPDATE ALARMES SET RECONHECIDO = 'N'"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao2() { return aplicar(versao2); }

@@ -3,11 +3,13 @@
 // default demand variable and the trigger on the hourly history.
 
 #include "motor/Atualizador.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
 using enum Tipo;
+
+}  // namespace
 
 // One transaction, no departures.
 const Passo versao3{3, {
@@ -15,11 +17,7 @@ const Passo versao3{3, {
     {2, semLinha,                        sql, "grant EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO USER COMMSVC"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao3() { return aplicar(versao3); }
-
-namespace {
 
 // `is` is bound to the step's transaction before anything else, so the three
 // update scripts commit together with the grants and seed rows around them.
@@ -41,17 +39,11 @@ const Passo versao4{4, {
     {          14, "Adicionando segundo período para variável de demanda...",  sql,           "insert into PERIODOS(VAR_ID, STARTTIME, ENDTIME, DESCRICAO, COR, DIAS) values(201, '18:00:00', '21:00:00', 'Ponta', 255, 124)"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao4() { return aplicar(versao4); }
-
-namespace {
 
 // One transaction, no departures; CREATE OR ALTER makes it safe to replay.
 const Passo versao5{5, {
     {1, "Alterando Trigger de históricos horários...", sql, "CREATE or ALTER TRIGGER TRIG_HISTORICOS_H_2 FOR HISTORICOS_H ACTIVE AFTER UPDATE POSITION 0 AS begin execute procedure ATUALIZA_HISTDIA new.CANAL_ID, new.DATA; end"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao5() { return aplicar(versao5); }

@@ -5,7 +5,7 @@
 #include "motor/Atualizador.h"
 #include "motor/ExecucaoPasso.h"
 #include "db/SQLData.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
@@ -42,16 +42,18 @@ bool converterPeriodos(ExecucaoPasso& execucao, const Acao& acao)
 
 }  // namespace
 
-namespace {
-
 const Passo versao8{8, {
     {1, "Removendo rateios antigos...", sql, "delete from RATEIOS"},
+    // Firebird 3: the NOT NULL that version 7 could not give GRUPO_ID; with every apportionment just deleted, the commit finds no null.
+    firebird3(1, sql, "alter table RATEIOS alter GRUPO_ID set not null"),
     {2, "Criando tabela PERIODOS_SEGMENTOS...", sql, "CREATE TABLE PERIODOS_SEGMENTOS ( SEGMENTO_ID INTEGER NOT NULL, PERIODO_ID INTEGER NOT NULL, STARTTIME TIME NOT NULL, ENDTIME TIME NOT NULL, DIAS INTEGER DEFAULT 255 NOT NULL, CONSTRAINT PK_SEGMENTO_ID PRIMARY KEY (SEGMENTO_ID), FOREIGN KEY (PERIODO_ID) REFERENCES PERIODOS (PERIODO_ID) ON UPDATE CASCADE ON DELETE CASCADE );"},
     // The trigger and its generator are committed before any segment is inserted.
     {foraDaTabela, semLinha, novaTransacao},
     {3, "Modificando permissões para a tabela PERIODOS_SEGMENTOS...", sql, "grant all on PERIODOS_SEGMENTOS to user CONFIGAPP, COMMSVC;"},
     {4, "Criando generator GEN_SEGMENTOID...", sql, "CREATE GENERATOR GEN_SEGMENTOID;"},
     {5, "Criando trigger TRIG_SEGMENTOS_1...", sql, "CREATE TRIGGER TRIG_PERIODOS_SEGMENTOS_1 FOR PERIODOS_SEGMENTOS ACTIVE BEFORE INSERT POSITION 0 as begin new.SEGMENTO_ID = GEN_ID(GEN_SEGMENTOID, 1); end"},
+    // Firebird 3: the trigger may draw from its generator only with the right to use it.
+    firebird3(5, sql, "GRANT USAGE ON GENERATOR GEN_SEGMENTOID TO TRIGGER TRIG_PERIODOS_SEGMENTOS_1"),
     {foraDaTabela, semLinha, novaTransacao},
     {6, "Convertendo períodos antigos para segmentos...", consulta, "select * from PERIODOS", Pasta::trabalho, converterPeriodos,
         "insert into PERIODOS_SEGMENTOS(PERIODO_ID, STARTTIME, ENDTIME, DIAS) select PERIODO_ID, coalesce(STARTTIME, cast('00:00:00' as time)), coalesce(ENDTIME, cast('00:00:00' as time)), coalesce(DIAS, 0) from PERIODOS"},
@@ -61,11 +63,7 @@ const Passo versao8{8, {
     {7, "Excluindo campos da tabela PERIODOS...", script, "alter table PERIODOS drop STARTTIME;^ alter table PERIODOS drop ENDTIME;^ alter table PERIODOS drop DIAS;"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao8() { return aplicar(versao8); }
-
-namespace {
 
 const Passo versao9{9, {
     {foraDaTabela, semLinha, vincularIs},
@@ -78,11 +76,7 @@ const Passo versao9{9, {
     {5, "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_TARIFA_DEMANDA TO CONFIGAPP"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao9() { return aplicar(versao9); }
-
-namespace {
 
 const Passo versao10{10, {
     {1, "Criando índice IDX_ALARMES_DATA_DESC...", sql, "CREATE DESCENDING INDEX IDX_ALARMES_DATA_DESC ON ALARMES (DATA)"},
@@ -90,11 +84,7 @@ const Passo versao10{10, {
     {3, "Modificando permissões para a tabela STATUS_EQUIPS...", sql, "grant all on STATUS_EQUIPS to user CONFIGAPP, COMMSVC;"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao10() { return aplicar(versao10); }
-
-namespace {
 
 const Passo versao11{11, {
     {1, "Criando tabela ONLINE_EQUIPS...", sql, "CREATE TABLE ONLINE_EQUIPS ( EQUIP_ID integer NOT NULL, GUID varchar(38) NOT NULL );"},
@@ -103,16 +93,14 @@ const Passo versao11{11, {
     {4, "Modificando permissões para a tabela ONLINE_VALUES...", sql, "grant all on ONLINE_VALUES to user CONFIGAPP, COMMSVC;"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao11() { return aplicar(versao11); }
 
-namespace {
-
 const Passo versao12{12, {
-    {1, "Adicionando campo VALIDADE à tabela ONLINE_EQUIPS...", sql, "ALTER TABLE ONLINE_EQUIPS ADD VALIDADE Timestamp NOT NULL;"},
+    // Firebird 3: a NOT NULL column added to a table with rows needs a value for them; the default is dropped on a later transaction, since dropped on this one the commit would still find the rows null.
+    {1, "Adicionando campo VALIDADE à tabela ONLINE_EQUIPS...", substituida, "ALTER TABLE ONLINE_EQUIPS ADD VALIDADE Timestamp NOT NULL;"},
+    firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ADD VALIDADE Timestamp DEFAULT CURRENT_TIMESTAMP NOT NULL;"),
+    firebird3(1, novaTransacao),
+    firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ALTER VALIDADE DROP DEFAULT"),
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao12() { return aplicar(versao12); }

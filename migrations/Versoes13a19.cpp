@@ -6,7 +6,7 @@
 
 #include "motor/Atualizador.h"
 #include "motor/ExecucaoPasso.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
@@ -27,26 +27,27 @@ bool inserirUnidades(ExecucaoPasso& execucao, const Acao&)
 
 }  // namespace
 
-namespace {
-
 const Passo versao13{13, {
     {1, semLinha, sql, "CREATE TABLE LOG_USUARIOS ( USER_ID integer NOT NULL, DATA timestamp NOT NULL, TEXTO varchar(128), FOREIGN KEY (USER_ID) REFERENCES USUARIOS (USER_ID) ON UPDATE CASCADE );"},
     {2, "Modificando permissões para a tabela LOG_USUARIOS...", sql, "grant all on LOG_USUARIOS to user CONFIGAPP, COMMSVC;"},
-    {3, "Adicionando campo ATIVO à tabela USUARIOS...", sql, "ALTER TABLE USUARIOS ADD ATIVO smallint NOT NULL;"},
+    // Firebird 3: a NOT NULL column added to a filled table; the default is the 1 that action 4 writes.
+    {3, "Adicionando campo ATIVO à tabela USUARIOS...", substituida, "ALTER TABLE USUARIOS ADD ATIVO smallint NOT NULL;"},
+    firebird3(3, sql, "ALTER TABLE USUARIOS ADD ATIVO smallint DEFAULT 1 NOT NULL;"),
     // The new column is committed before it is filled.
     {foraDaTabela, semLinha, novaTransacao},
-    {4, "Ativando usuários do banco...", sql, "UPDATE USUARIOS SET ATIVO = 1 WHERE ATIVO IS NULL;"},
+    // Firebird 3: the default of action 3 goes, now that the column is committed; the update then finds no null.
+    firebird3(4, "Ativando usuários do banco...", sql, "ALTER TABLE USUARIOS ALTER ATIVO DROP DEFAULT"),
+    {4, semLinha, sql, "UPDATE USUARIOS SET ATIVO = 1 WHERE ATIVO IS NULL;"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao13() { return aplicar(versao13); }
 
-namespace {
-
 const Passo versao14{14, {
-    {1, "Adicionando campo TIPO à tabela TAGS...", sql, "ALTER TABLE TAGS ADD TIPO Integer NOT NULL;"},
-    {2, "Adicionando campo PARENT_ID à tabela TAGS...", sql, "ALTER TABLE TAGS ADD PARENT_ID Integer NOT NULL;"},
+    // Firebird 3: NOT NULL columns added to a filled table; the defaults are the values that action 8 writes.
+    {1, "Adicionando campo TIPO à tabela TAGS...", substituida, "ALTER TABLE TAGS ADD TIPO Integer NOT NULL;"},
+    firebird3(1, sql, "ALTER TABLE TAGS ADD TIPO Integer DEFAULT 1 NOT NULL;"),
+    {2, "Adicionando campo PARENT_ID à tabela TAGS...", substituida, "ALTER TABLE TAGS ADD PARENT_ID Integer NOT NULL;"},
+    firebird3(2, sql, "ALTER TABLE TAGS ADD PARENT_ID Integer DEFAULT -1 NOT NULL;"),
     // The procedures are compiled against the committed columns.
     {foraDaTabela, semLinha, novaTransacao},
     {foraDaTabela, semLinha, vincularIs},
@@ -57,25 +58,20 @@ const Passo versao14{14, {
     // The grant names a procedure that must be committed first.
     {foraDaTabela, semLinha, novaTransacao},
     {7, "Modificando permissões para o procedimento DISTRIBUICAO_TAG...", sql, "GRANT EXECUTE ON PROCEDURE DISTRIBUICAO_TAG TO CONFIGAPP"},
-    {8, "Setando valores default TIPO e PARENT_ID para a tabela TAGS...", sql, "UPDATE TAGS T SET T.PARENT_ID = -1, T.TIPO = 1 WHERE T.PARENT_ID IS NULL;"},
+    // Firebird 3: the defaults of actions 1 and 2 go before the update.
+    firebird3(8, "Setando valores default TIPO e PARENT_ID para a tabela TAGS...", sql, "ALTER TABLE TAGS ALTER TIPO DROP DEFAULT"),
+    firebird3(8, sql, "ALTER TABLE TAGS ALTER PARENT_ID DROP DEFAULT"),
+    {8, semLinha, sql, "UPDATE TAGS T SET T.PARENT_ID = -1, T.TIPO = 1 WHERE T.PARENT_ID IS NULL;"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao14() { return aplicar(versao14); }
-
-namespace {
 
 const Passo versao15{15, {
     {1, "Criando tabela STATUS_COMM...", sql, "CREATE TABLE STATUS_COMM ( ID integer, MENSAGEM varchar(256) );"},
     {2, "Modificando permissões para a tabela STATUS_COMM...", sql, "grant all on STATUS_COMM to user CONFIGAPP, COMMSVC;"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao15() { return aplicar(versao15); }
-
-namespace {
 
 const Passo versao16{16, {
     {1, "Criando campos de parâmetros na tabela LOCAIS...", sql, "ALTER TABLE LOCAIS ADD PARAM6 Float;"},
@@ -88,38 +84,29 @@ const Passo versao16{16, {
     {8, semLinha, sql, "insert into CONFIGS values('PARAM8_NAME', 'Param 8')"},
     {9, semLinha, sql, "insert into CONFIGS values('PARAM9_NAME', 'Param 9')"},
     {10, semLinha, sql, "insert into CONFIGS values('PARAM10_NAME', 'Param 10')"},
-    {11, "Alterando tabela RATEIO_PARTICIPANTES...", sql, "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = NULL WHERE RDB$FIELD_NAME = 'RATEIO_ID' AND RDB$RELATION_NAME = 'RATEIO_PARTICIPANTES';"},
-    {12, semLinha, sql, "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = NULL WHERE RDB$FIELD_NAME = 'LOCAL_ID' AND RDB$RELATION_NAME = 'RATEIO_PARTICIPANTES';"},
+    // Firebird 3: system tables are read-only; the same flag is cleared through DDL.
+    {11, "Alterando tabela RATEIO_PARTICIPANTES...", substituida, "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = NULL WHERE RDB$FIELD_NAME = 'RATEIO_ID' AND RDB$RELATION_NAME = 'RATEIO_PARTICIPANTES';"},
+    firebird3(11, sql, "ALTER TABLE RATEIO_PARTICIPANTES ALTER RATEIO_ID DROP NOT NULL"),
+    {12, semLinha, substituida, "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = NULL WHERE RDB$FIELD_NAME = 'LOCAL_ID' AND RDB$RELATION_NAME = 'RATEIO_PARTICIPANTES';"},
+    firebird3(12, sql, "ALTER TABLE RATEIO_PARTICIPANTES ALTER LOCAL_ID DROP NOT NULL"),
     {13, "Alterando tabela CANAIS...", sql, "ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3"},
     {14, semLinha, sql, "alter table CANAIS add constraint FK_CANAIS_0 foreign key (LOCAL_ID) references LOCAIS (LOCAL_ID) on update CASCADE on delete SET NULL"},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao16() { return aplicar(versao16); }
-
-namespace {
 
 const Passo versao17{17, {
     {foraDaTabela, semLinha, vincularIs},
     {1, "Modificando o procedimento RATEIO_PARAMETRO...", arquivoScript, "update17_0.sql", Pasta::exe},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao17() { return aplicar(versao17); }
-
-namespace {
 
 const Passo versao18{18, {
     {1, "Adicionando unidades de parâmetros em CONFIGS...", laco, nullptr, Pasta::trabalho, inserirUnidades},
 }};
 
-}  // namespace
-
 bool Atualizador::AtualizarVersao18() { return aplicar(versao18); }
-
-namespace {
 
 const Passo versao19{19, {
     {1, "Criando generator GEN_TOTALIZADOR...", sql, "CREATE GENERATOR GEN_TOTALIZADOR"},
@@ -137,7 +124,5 @@ const Passo versao19{19, {
     {9, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO ADD CONSTRAINT FK_PARAMSEXPORTACAO_0 FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID) ON UPDATE CASCADE ON DELETE CASCADE"},
     {10, semLinha, sql, "grant all on PARAMSEXPORTACAO to user CONFIGAPP, COMMSVC"},
 }};
-
-}  // namespace
 
 bool Atualizador::AtualizarVersao19() { return aplicar(versao19); }

@@ -4,7 +4,7 @@
 // apportionment procedures, and the web logins of clients.
 
 #include "motor/Atualizador.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ constexpr const char* atualizandoVersao = "Atualizando versão...";
 
 }  // namespace
 
-namespace {
-
 const Passo versao20{20, {
     {1, "Atualizando tabela CLIENTES...", sql, "ALTER TABLE CLIENTES ADD GOSOFT_BLOCO Char(4)"},
     {2, semLinha, sql, "ALTER TABLE CLIENTES ADD GOSOFT_UNIDADE Char(6)"},
@@ -23,16 +21,17 @@ const Passo versao20{20, {
     {3, "Atualizando tabela LOCAIS...", sql, "ALTER TABLE LOCAIS ADD GOSOFT_BLOCO Char(4)"},
     {4, semLinha, sql, "ALTER TABLE LOCAIS ADD GOSOFT_UNIDADE Char(6)"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao20() { return aplicar(versao20); }
 
-namespace {
+bool Atualizador::AtualizarVersao20() { return aplicar(versao20); }
 
 // One transaction per statement: each column is committed before it is
 // filled, and each filled column before its foreign key is declared.
 const Passo versao21{21, {
-    {1, "Atualizando tabela TOTALIZADORES...", sql, "ALTER TABLE TOTALIZADORES ADD VAR_ID Integer NOT NULL"},
+    // Firebird 3: every row present gets the 0 that action 2 would give it; the default goes on the next transaction.
+    {1, "Atualizando tabela TOTALIZADORES...", substituida, "ALTER TABLE TOTALIZADORES ADD VAR_ID Integer NOT NULL"},
+    firebird3(1, sql, "ALTER TABLE TOTALIZADORES ADD VAR_ID Integer DEFAULT 0 NOT NULL"),
     {foraDaTabela, semLinha, novaTransacao},
+    firebird3(2, sql, "ALTER TABLE TOTALIZADORES ALTER VAR_ID DROP DEFAULT"),
     {2, semLinha, sql, "UPDATE TOTALIZADORES SET VAR_ID = 0 WHERE VAR_ID IS NULL"},
     {foraDaTabela, semLinha, novaTransacao},
     {3, semLinha, sql, "ALTER TABLE TOTALIZADORES ADD LOCAL_ID Integer"},
@@ -41,8 +40,10 @@ const Passo versao21{21, {
     {foraDaTabela, semLinha, novaTransacao},
     {5, semLinha, sql, "ALTER TABLE TOTALIZADORES DROP CONSTRAINT PK_TOTALIZADORES_0"},
     {foraDaTabela, semLinha, novaTransacao},
-    {6, "Atualizando tabela TOTALIZADORES_ANTERIORES...", sql, "ALTER TABLE TOTALIZADORES_ANTERIORES ADD VAR_ID Integer NOT NULL"},
+    {6, "Atualizando tabela TOTALIZADORES_ANTERIORES...", substituida, "ALTER TABLE TOTALIZADORES_ANTERIORES ADD VAR_ID Integer NOT NULL"},
+    firebird3(6, sql, "ALTER TABLE TOTALIZADORES_ANTERIORES ADD VAR_ID Integer DEFAULT 0 NOT NULL"),
     {foraDaTabela, semLinha, novaTransacao},
+    firebird3(7, sql, "ALTER TABLE TOTALIZADORES_ANTERIORES ALTER VAR_ID DROP DEFAULT"),
     {7, semLinha, sql, "UPDATE TOTALIZADORES_ANTERIORES SET VAR_ID = 0 WHERE VAR_ID IS NULL"},
     {foraDaTabela, semLinha, novaTransacao},
     {8, semLinha, sql, "ALTER TABLE TOTALIZADORES_ANTERIORES ADD LOCAL_ID Integer"},
@@ -53,24 +54,23 @@ const Passo versao21{21, {
     {foraDaTabela, semLinha, novaTransacao},
     {11, "Criando generator...", sql, "CREATE GENERATOR GEN_TOTALIZADOR_VARID"},
 }, atualizandoVersao};
-}  // namespace
+
 bool Atualizador::AtualizarVersao21() { return aplicar(versao21); }
 
-namespace {
-
 const Passo versao22{22, {
-    {1, "Atualizando tabela PARAMSEXPORTACAO...", sql, "ALTER TABLE PARAMSEXPORTACAO ADD VAR_ID Integer NOT NULL"},
+    // Firebird 3: as in version 21, the rows present get the 0 of action 2 and the default goes on the next transaction.
+    {1, "Atualizando tabela PARAMSEXPORTACAO...", substituida, "ALTER TABLE PARAMSEXPORTACAO ADD VAR_ID Integer NOT NULL"},
+    firebird3(1, sql, "ALTER TABLE PARAMSEXPORTACAO ADD VAR_ID Integer DEFAULT 0 NOT NULL"),
     {foraDaTabela, semLinha, novaTransacao},
+    firebird3(2, sql, "ALTER TABLE PARAMSEXPORTACAO ALTER VAR_ID DROP DEFAULT"),
     {2, semLinha, sql, "UPDATE PARAMSEXPORTACAO SET VAR_ID = '0' WHERE VAR_ID IS NULL"},
     {foraDaTabela, semLinha, novaTransacao},
     {3, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO DROP CONSTRAINT PK_PARAMSEXPORTACAO_0"},
     {foraDaTabela, semLinha, novaTransacao},
     {4, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO ADD LOCAL_ID Integer"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao22() { return aplicar(versao22); }
 
-namespace {
+bool Atualizador::AtualizarVersao22() { return aplicar(versao22); }
 
 const Passo versao23{23, {
     {1, "Criando tabela WATTICS_CONFIGS...", sql, "CREATE TABLE WATTICS_CONFIGS(PARAM varchar(32) NOT NULL, VAL varchar(256) CHARACTER SET UTF8 )"},
@@ -81,18 +81,14 @@ const Passo versao23{23, {
     {5, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON WATTICS_ITEMS TO COMMSVC"},
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON WATTICS_ITEMS TO CONFIGAPP"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao23() { return aplicar(versao23); }
 
-namespace {
+bool Atualizador::AtualizarVersao23() { return aplicar(versao23); }
 
 const Passo versao24{24, {
     {1, "Ajustando permissoes da tabela CONFIGS...", sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON CONFIGS TO COMMSVC"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao24() { return aplicar(versao24); }
 
-namespace {
+bool Atualizador::AtualizarVersao24() { return aplicar(versao24); }
 
 // Everything on one transaction: the procedures see the new column before it
 // is committed, and nothing stays if any of them fails.
@@ -108,10 +104,8 @@ const Passo versao25{25, {
     {8, "Alterando procedure RATEIO_TARIFA_DEMANDA...", arquivoScript, "update25_5.sql"},
     {9, "Alterando procedure RATEIO...", arquivoScript, "update25_6.sql"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao25() { return aplicar(versao25); }
 
-namespace {
+bool Atualizador::AtualizarVersao25() { return aplicar(versao25); }
 
 const Passo versao26{26, {
     {1, "Criando tabela DEXMA_CANAIS...", sql, "CREATE TABLE DEXMA_CANAIS (CANAL_ID integer NOT NULL, DEXMA_TYPE varchar(32), LAST_SENT varchar(32), LOCAL_ID integer NOT NULL)"},
@@ -121,10 +115,8 @@ const Passo versao26{26, {
     {5, "Criando tabela DEXMA_LOCAIS...", sql, "CREATE TABLE DEXMA_LOCAIS (LOCAL_ID integer NOT NULL, DEXMA_ID varchar(128), CONSTRAINT PK_DEXMA_LOCAIS_0 PRIMARY KEY (LOCAL_ID))"},
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON DEXMA_LOCAIS TO COMMSVC, CONFIGAPP"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao26() { return aplicar(versao26); }
 
-namespace {
+bool Atualizador::AtualizarVersao26() { return aplicar(versao26); }
 
 const Passo versao27{27, {
     {1, "Criando tabela ORANGE_CONFIGS...", sql, "create table orange_configs (parametro varchar(32) not null, valor varchar(255));"},
@@ -135,15 +127,13 @@ const Passo versao27{27, {
     {5, semLinha, sql, "grant all on orange_items to COMMSVC;"},
     {6, semLinha, sql, "grant all on orange_items to CONFIGAPP;"},
 }, atualizandoVersao};
-}  // namespace
-bool Atualizador::AtualizarVersao27() { return aplicar(versao27); }
 
-namespace {
+bool Atualizador::AtualizarVersao27() { return aplicar(versao27); }
 
 const Passo versao28{28, {
     {1, "Criando tabela CLIENTES_WEB...", sql, "create table clientes_web (id_cliente integer, login varchar(32), senha varchar(32), idioma varchar(32));"},
     {2, semLinha, sql, "grant all on clientes_web to CONFIGAPP;"},
     {3, semLinha, sql, "grant all on clientes_web to COMMSVC;"},
 }, atualizandoVersao};
-}  // namespace
+
 bool Atualizador::AtualizarVersao28() { return aplicar(versao28); }

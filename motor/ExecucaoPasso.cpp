@@ -68,16 +68,8 @@ bool ExecucaoPasso::executar(const std::vector<Acao>& acoes)
     for (const Acao& acao : acoes) {
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
-        const std::vector<Acao>* adaptada =
-            acao.numero == foraDaTabela ? nullptr : adaptacaoFirebird3(versao_, acao.numero);
-        if (!adaptada) {
-            if (!executarAcao(acao))
-                return false;
-            continue;
-        }
-        for (const Acao& enviar : *adaptada)
-            if (!executarAcao(enviar.tipo == Tipo::original ? acao : enviar))
-                return false;
+        if (!executarAcao(acao))
+            return false;
     }
     return true;
 }
@@ -87,7 +79,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     const QString texto = QString::fromUtf8(acao.texto);
     switch (acao.tipo) {
     case Tipo::soLinha:
-    case Tipo::original:
+    case Tipo::substituida:
         return true;
     case Tipo::sql:
         return executarSql(texto);
