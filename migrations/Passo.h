@@ -71,3 +71,6 @@ struct Passo {
     // Written after the last commit and before the stamp, or none.
     const char* linhaAntesDoCarimbo = nullptr;
 };
+
+// How many transactions the step commits one after the other.
+int transacoesDe(const Passo& passo);

@@ -1,7 +1,13 @@
 #include "migrations/Passos.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+
+int transacoesDe(const Passo& passo)
+{
+    return 1 + static_cast<int>(std::ranges::count(passo.acoes, Tipo::novaTransacao, &Acao::tipo));
+}
 
 const Passo& passoDaVersao(int versao)
 {

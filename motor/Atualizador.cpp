@@ -47,6 +47,21 @@ bool temTabelaInfo(TmodDatabase& modulo)
     return tem;
 }
 
+// The interlocutor asked to stop at a commit boundary.
+struct Interrupcao {
+    Fronteira f;
+};
+
+// "transação 1", "transações 1 e 2", "transações 1 a 5": those applied so far.
+QString transacoesAplicadas(int ate)
+{
+    if (ate == 1)
+        return QStringLiteral("a transação 1");
+    if (ate == 2)
+        return QStringLiteral("as transações 1 e 2");
+    return QStringLiteral("as transações 1 a %1").arg(ate);
+}
+
 // Releases the run's data module however the run ends.
 struct ModuloDaExecucao {
     std::unique_ptr<TmodDatabase> modulo;
@@ -119,9 +134,18 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
     log(QString());
 
     if (versao >= 0 && versao < versaoMaisAlta) {
-        for (int v = versao + 1; v <= versaoMaisAlta; ++v)
-            if (!AtualizarVersao(v))
-                return Fim::passoFalhou;
+        try {
+            for (int v = versao + 1; v <= versaoMaisAlta; ++v)
+                if (!AtualizarVersao(v))
+                    return Fim::passoFalhou;
+        } catch (const Interrupcao& i) {
+            log(i.f.carimbo ? QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")
+                                  .arg(i.f.versao)
+                            : QStringLiteral("Atualização interrompida a pedido, com %1 da versão %2; "
+                                             "a próxima execução continua dali.")
+                                  .arg(transacoesAplicadas(i.f.transacao), QString::number(i.f.versao)));
+            return Fim::interrompido;
+        }
         versao = versaoMaisAlta;
     }
     carimbarVersao(modulo, versao);
@@ -142,11 +166,17 @@ void Atualizador::log(const QString& linha)
         interlocutor_.linha(linha);
 }
 
+void Atualizador::fronteira(const Fronteira& f)
+{
+    if (!previa_ && !interlocutor_.continuar(f))
+        throw Interrupcao{f};
+}
+
 bool Atualizador::aplicar(const Passo& passo)
 {
     log(QStringLiteral("Aplicando atualizações para a versão %1...").arg(passo.versao));
-    ExecucaoPasso execucao(*this, passo.versao);
-    if (!execucao.executar(passo.acoes))
+    ExecucaoPasso execucao(*this, passo);
+    if (!execucao.executar())
         return false;
     execucao.confirmar();
     if (passo.linhaAntesDoCarimbo)
@@ -157,6 +187,8 @@ bool Atualizador::aplicar(const Passo& passo)
         return true;
     }
     carimbarVersao(*modDatabase, passo.versao);
+    const int transacoes = transacoesDe(passo);
+    fronteira({passo.versao, transacoes, transacoes, true});
     return true;
 }
 

@@ -31,7 +31,7 @@ public:
     Atualizador(const Atualizador&) = delete;
     Atualizador& operator=(const Atualizador&) = delete;
 
-    enum class Fim { atualizado, passoFalhou, semConexao };
+    enum class Fim { atualizado, passoFalhou, semConexao, interrompido };
     // The update run on the database file `caminho`. Errors that end the run
     // without an "  Erro: " line pass out of it as exceptions.
     Fim executar(const QString& caminho);
@@ -85,6 +85,8 @@ public:
 private:
     friend class ExecucaoPasso;
     void log(const QString& linha);
+    // Everything sent so far is committed: the interlocutor may end the run here.
+    void fronteira(const Fronteira& f);
     Previa* previa() const { return previa_; }
 
     Interlocutor& interlocutor_;

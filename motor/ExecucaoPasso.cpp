@@ -6,25 +6,28 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 
-ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, int versao)
+ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo)
     : atualizador_(atualizador),
+      passo_(passo),
       previa_(atualizador.previa()),
-      versao_(versao),
       transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase))
 {
 }
 
 void ExecucaoPasso::confirmar()
 {
-    if (previa_)
+    if (previa_) {
         previa_->confirmar();
-    else
-        ConfirmarTransacao(modulo(), *transacao_);
+        return;
+    }
+    ConfirmarTransacao(modulo(), *transacao_);
+    atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
 }
 
 void ExecucaoPasso::trocarTransacao()
 {
     confirmar();
+    ++numeroDaTransacao_;
     if (!previa_)
         transacao_ = &CriarTransacao(modulo());
 }
@@ -63,9 +66,9 @@ bool ExecucaoPasso::executarScript(const QString& texto)
     return atualizador_.ExecutarScript(texto, erro_) || falhou();
 }
 
-bool ExecucaoPasso::executar(const std::vector<Acao>& acoes)
+bool ExecucaoPasso::executar()
 {
-    for (const Acao& acao : acoes) {
+    for (const Acao& acao : passo_.acoes) {
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
         if (!executarAcao(acao))

@@ -14,10 +14,10 @@ class TmodDatabase;
 
 class ExecucaoPasso {
 public:
-    ExecucaoPasso(Atualizador& atualizador, int versao);
+    ExecucaoPasso(Atualizador& atualizador, const Passo& passo);
 
     // Runs the step's rows in order; false after a logged failure.
-    bool executar(const std::vector<Acao>& acoes);
+    bool executar();
 
     // Commits the step's current transaction (the last one of the step).
     void confirmar();
@@ -37,8 +37,9 @@ private:
     bool falhou();
 
     Atualizador& atualizador_;
+    const Passo& passo_;
     Previa* previa_;  // writing a preview: nothing reaches the server
-    int versao_;
     Transaction* transacao_ = nullptr;
+    int numeroDaTransacao_ = 1;
     QString erro_;
 };

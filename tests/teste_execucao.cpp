@@ -133,3 +133,53 @@ TEST(Execucao, BancoSomenteLeituraRecusaOCarimboSemPerderNada)
 }
 
 }  // namespace
+
+namespace {
+
+// Stops the run at the first commit boundary that matches.
+class ParaEm : public Interlocutor {
+public:
+    explicit ParaEm(Fronteira f) : alvo_(f) {}
+    void linha(const QString& texto) override { linhas << texto; }
+    bool continuar(const Fronteira& f) override
+    {
+        return !(f.versao == alvo_.versao && f.transacao == alvo_.transacao && f.carimbo == alvo_.carimbo);
+    }
+    QStringList linhas;
+
+private:
+    Fronteira alvo_;
+};
+
+struct CasoDeParada {
+    Fronteira onde;
+    const char* versaoGravada;
+    const char* ultimaLinha;
+    const char* consulta;  // what the committed part shows
+    const char* resultado;
+};
+
+TEST(Execucao, PedidoDeParadaSoTerminaNumaFronteiraDeConfirmacao)
+{
+    const CasoDeParada casos[] = {
+        // Between the two transactions of version 2: the first is committed, the version still reads 1.
+        {{2, 1, 2, false}, "1", "Atualização interrompida a pedido, com a transação 1 da versão 2; a próxima execução continua dali.",
+         "select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'CONFIGS') || '/' || (select count(*) from CONFIGS)"
+         " from RDB$DATABASE", "1/0"},
+        // Right after the stamp of version 5: nothing of version 6.
+        {{5, 1, 1, true}, "5", "Atualização interrompida a pedido, com o banco de dados na versão 5.",
+         "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'INDICES'", "0"},
+    };
+    for (const CasoDeParada& caso : casos) {
+        BancoDeTeste banco;
+        QDir::setCurrent(banco.pasta());
+        ParaEm interlocutor(caso.onde);
+        Atualizador atualizador(interlocutor, caminhoExe());
+        EXPECT_EQ(atualizador.executar(banco.caminho()), Atualizador::Fim::interrompido);
+        EXPECT_EQ(interlocutor.linhas.last(), QString::fromUtf8(caso.ultimaLinha));
+        EXPECT_EQ(banco.versao(), QString::fromUtf8(caso.versaoGravada));
+        EXPECT_EQ(banco.valor(QString::fromUtf8(caso.consulta)), QString::fromUtf8(caso.resultado));
+    }
+}
+
+}  // namespace
