@@ -128,6 +128,8 @@ int main(int argc, char** argv)
             return 1;
         case Atualizador::Fim::semConexao:
             return 2;
+        case Atualizador::Fim::interrompido:
+            return 4;
         }
     } catch (...) {
         escrever(stderr, textoDoErro(std::current_exception()));

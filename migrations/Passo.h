@@ -5,6 +5,7 @@
 // script runner bound to a transaction, a file read beside the executable, a
 // query or a loop) is one visible word in a row, never a branch in a helper.
 
+#include <initializer_list>
 #include <vector>
 
 class ExecucaoPasso;
@@ -28,6 +29,8 @@ enum class Tipo {
     substituida,    // a text of the table that Firebird 3 refuses: its line is
                     // written, the text is not sent; the firebird3 rows after
                     // it are sent in its place
+    aoRetomar,      // sent only when a run resumes the step at the
+                    // transaction where the row stands
 };
 
 enum class Pasta {
@@ -65,9 +68,83 @@ constexpr Acao firebird3(int numero, const char* linha, Tipo tipo, const char* t
     return {numero, linha, tipo, texto, Pasta::trabalho, nullptr, nullptr, true};
 }
 
+// What a committed transaction leaves in the database, as the catalog (or, for
+// a transaction that only writes rows, those rows) shows it. A run reads these
+// to tell where an interrupted or failed step stopped.
+enum class Objeto {
+    tabela,           // nome
+    coluna,           // nome.detalhe
+    colunaUtf8,       // nome.detalhe, of character set UTF8
+    colunaNaoNula,    // nome.detalhe, NOT NULL
+    colunaComPadrao,  // nome.detalhe, with a default
+    gerador,
+    gatilho,
+    procedimento,
+    indice,
+    restricao,        // a key by its name
+    emCascata,        // the foreign key `nome` cascades on delete
+    colacao,
+    direitoComOpcao,  // `nome` may execute `detalhe` and grant it
+    linha,            // a row of the table `nome` where `detalhe` holds
+    linhasCopiadas,   // the table `nome` holds rows, when `detalhe` holds any
+};
+
+struct Vestigio {
+    Objeto objeto;
+    const char* nome;
+    const char* detalhe = nullptr;
+    bool presente = true;  // false: the transaction removes it
+};
+
+// The traces of one transaction, in the database once it is committed; none
+// when it leaves no trace, and then `porQueRepetir` says why running it again
+// is safe.
+struct Rastro {
+    Rastro(std::initializer_list<Vestigio> v) : vestigios(v) {}
+    std::vector<Vestigio> vestigios;
+    const char* porQueRepetir = nullptr;
+};
+
+inline Rastro repetivel(const char* porQue)
+{
+    Rastro r{};
+    r.porQueRepetir = porQue;
+    return r;
+}
+
+constexpr Vestigio tabela(const char* t) { return {Objeto::tabela, t}; }
+constexpr Vestigio coluna(const char* t, const char* c) { return {Objeto::coluna, t, c}; }
+constexpr Vestigio colunaUtf8(const char* t, const char* c) { return {Objeto::colunaUtf8, t, c}; }
+constexpr Vestigio colunaNaoNula(const char* t, const char* c) { return {Objeto::colunaNaoNula, t, c}; }
+constexpr Vestigio colunaComPadrao(const char* t, const char* c) { return {Objeto::colunaComPadrao, t, c}; }
+constexpr Vestigio gerador(const char* g) { return {Objeto::gerador, g}; }
+constexpr Vestigio gatilho(const char* g) { return {Objeto::gatilho, g}; }
+constexpr Vestigio procedimento(const char* p) { return {Objeto::procedimento, p}; }
+constexpr Vestigio indice(const char* i) { return {Objeto::indice, i}; }
+constexpr Vestigio restricao(const char* r) { return {Objeto::restricao, r}; }
+constexpr Vestigio emCascata(const char* fk) { return {Objeto::emCascata, fk}; }
+constexpr Vestigio colacao(const char* c) { return {Objeto::colacao, c}; }
+constexpr Vestigio direitoComOpcao(const char* usuario, const char* procedimento)
+{
+    return {Objeto::direitoComOpcao, usuario, procedimento};
+}
+constexpr Vestigio linha(const char* t, const char* condicao) { return {Objeto::linha, t, condicao}; }
+constexpr Vestigio linhasCopiadas(const char* destino, const char* fonte)
+{
+    return {Objeto::linhasCopiadas, destino, fonte};
+}
+// What the transaction removes.
+constexpr Vestigio sem(Vestigio v)
+{
+    v.presente = !v.presente;
+    return v;
+}
+
 struct Passo {
     int versao;
     std::vector<Acao> acoes;
+    // One per transaction, in order.
+    std::vector<Rastro> rastros;
     // Written after the last commit and before the stamp, or none.
     const char* linhaAntesDoCarimbo = nullptr;
 };

@@ -55,12 +55,22 @@ const Passo versao8{8, {
     // Firebird 3: the trigger may draw from its generator only with the right to use it.
     firebird3(5, sql, "GRANT USAGE ON GENERATOR GEN_SEGMENTOID TO TRIGGER TRIG_PERIODOS_SEGMENTOS_1"),
     {foraDaTabela, semLinha, novaTransacao},
+    // A conversion that was interrupted may have drawn numbers from the
+    // generator; the resumed one numbers the segments from 1 again, as an
+    // uninterrupted one does.
+    {foraDaTabela, semLinha, aoRetomar, "SET GENERATOR GEN_SEGMENTOID TO 0"},
     {6, "Convertendo períodos antigos para segmentos...", consulta, "select * from PERIODOS", Pasta::trabalho, converterPeriodos,
         "insert into PERIODOS_SEGMENTOS(PERIODO_ID, STARTTIME, ENDTIME, DIAS) select PERIODO_ID, coalesce(STARTTIME, cast('00:00:00' as time)), coalesce(ENDTIME, cast('00:00:00' as time)), coalesce(DIAS, 0) from PERIODOS"},
     // The segments are committed before the columns they were copied from go.
     {foraDaTabela, semLinha, novaTransacao},
     {foraDaTabela, semLinha, vincularIs},
     {7, "Excluindo campos da tabela PERIODOS...", script, "alter table PERIODOS drop STARTTIME;^ alter table PERIODOS drop ENDTIME;^ alter table PERIODOS drop DIAS;"},
+}, {
+    {tabela("PERIODOS_SEGMENTOS"), colunaNaoNula("RATEIOS", "GRUPO_ID")},
+    {gerador("GEN_SEGMENTOID"), gatilho("TRIG_PERIODOS_SEGMENTOS_1")},
+    // Without periods it inserts nothing, and running it again inserts nothing.
+    {linhasCopiadas("PERIODOS_SEGMENTOS", "PERIODOS")},
+    {sem(coluna("PERIODOS", "STARTTIME")), sem(coluna("PERIODOS", "ENDTIME")), sem(coluna("PERIODOS", "DIAS"))},
 }};
 
 bool Atualizador::AtualizarVersao8() { return aplicar(versao8); }
@@ -74,6 +84,9 @@ const Passo versao9{9, {
     {foraDaTabela, semLinha, novaTransacao},
     {4, "Modificando permissões para o procedimento RATEIO_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_DEMANDA TO CONFIGAPP"},
     {5, "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_TARIFA_DEMANDA TO CONFIGAPP"},
+}, {
+    {procedimento("RATEIO_DEMANDA"), procedimento("RATEIO_TARIFA_DEMANDA")},
+    repetivel("only grants: granting a right already held changes nothing"),
 }};
 
 bool Atualizador::AtualizarVersao9() { return aplicar(versao9); }
@@ -82,6 +95,8 @@ const Passo versao10{10, {
     {1, "Criando índice IDX_ALARMES_DATA_DESC...", sql, "CREATE DESCENDING INDEX IDX_ALARMES_DATA_DESC ON ALARMES (DATA)"},
     {2, "Criando tabela STATUS_EQUIPS...", sql, "CREATE TABLE STATUS_EQUIPS ( EQUIP_ID integer, STATUS smallint, TEXTO varchar(100), FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID) ON UPDATE CASCADE ON DELETE CASCADE );"},
     {3, "Modificando permissões para a tabela STATUS_EQUIPS...", sql, "grant all on STATUS_EQUIPS to user CONFIGAPP, COMMSVC;"},
+}, {
+    {indice("IDX_ALARMES_DATA_DESC"), tabela("STATUS_EQUIPS")},
 }};
 
 bool Atualizador::AtualizarVersao10() { return aplicar(versao10); }
@@ -91,6 +106,8 @@ const Passo versao11{11, {
     {2, "Modificando permissões para a tabela ONLINE_EQUIPS...", sql, "grant all on ONLINE_EQUIPS to user CONFIGAPP, COMMSVC;"},
     {3, "Criando tabela ONLINE_VALUES...", sql, "CREATE TABLE ONLINE_VALUES ( EQUIP_ID integer NOT NULL, VAR varchar(128) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_BR, VALOR varchar(128) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_BR );"},
     {4, "Modificando permissões para a tabela ONLINE_VALUES...", sql, "grant all on ONLINE_VALUES to user CONFIGAPP, COMMSVC;"},
+}, {
+    {tabela("ONLINE_EQUIPS"), tabela("ONLINE_VALUES")},
 }};
 
 bool Atualizador::AtualizarVersao11() { return aplicar(versao11); }
@@ -101,6 +118,9 @@ const Passo versao12{12, {
     firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ADD VALIDADE Timestamp DEFAULT CURRENT_TIMESTAMP NOT NULL;"),
     firebird3(1, novaTransacao),
     firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ALTER VALIDADE DROP DEFAULT"),
+}, {
+    {coluna("ONLINE_EQUIPS", "VALIDADE"), colunaComPadrao("ONLINE_EQUIPS", "VALIDADE")},
+    {sem(colunaComPadrao("ONLINE_EQUIPS", "VALIDADE"))},
 }};
 
 bool Atualizador::AtualizarVersao12() { return aplicar(versao12); }

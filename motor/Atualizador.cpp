@@ -1,13 +1,18 @@
 #include "motor/Atualizador.h"
 
+#include <QScopeGuard>
+#include <algorithm>
 #include <array>
 
-#include "motor/ExecucaoPasso.h"
-#include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
-#include "migrations/Passo.h"
+#include "migrations/Passos.h"
+#include "motor/Catalogo.h"
+#include "motor/ExecucaoPasso.h"
+#include "motor/IdentificadoresOrfaos.h"
+#include "motor/Previa.h"
+#include "motor/Retomada.h"
 
 TmodDatabase* modDatabase = nullptr;
 
@@ -36,13 +41,22 @@ const QString carimboSemLinha = QStringLiteral("insert into INFO (PARAM, VALOR) 
 const QString carimboDaPrevia =
     QStringLiteral("update or insert into INFO (PARAM, VALOR) values ('VERSAO', '%1') matching (PARAM)");
 
-bool temTabelaInfo(TmodDatabase& modulo)
+bool existeTabela(TmodDatabase& modulo, const QString& nome)
 {
     auto sql = CriarSQL(modulo,
-                        QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = 'INFO'"),
+                        QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(nome),
                         nullptr);
     sql->ExecQuery();
     const bool tem = sql->FieldByName(QStringLiteral("N")).asInteger() > 0;
+    sql->Liberar();
+    return tem;
+}
+
+bool temLinhaDaVersao(TmodDatabase& modulo)
+{
+    auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
+    sql->ExecQuery();
+    const bool tem = !sql->Eof();
     sql->Liberar();
     return tem;
 }
@@ -51,16 +65,6 @@ bool temTabelaInfo(TmodDatabase& modulo)
 struct Interrupcao {
     Fronteira f;
 };
-
-// "transação 1", "transações 1 e 2", "transações 1 a 5": those applied so far.
-QString transacoesAplicadas(int ate)
-{
-    if (ate == 1)
-        return QStringLiteral("a transação 1");
-    if (ate == 2)
-        return QStringLiteral("as transações 1 e 2");
-    return QStringLiteral("as transações 1 a %1").arg(ate);
-}
 
 // Releases the run's data module however the run ends.
 struct ModuloDaExecucao {
@@ -90,12 +94,21 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
     insert->Liberar();
 }
 
-// The stored version; a database from before the version table reads as
-// version 0, so that the first step, which creates the table, runs.
+// The stored version. A database from before the version table reads as
+// version 0, so that the first step, which creates the table, runs; so does
+// one whose first step committed all its work without its stamp (the table
+// without its row, and everything else of that step in place).
 int lerVersao(TmodDatabase& modulo)
 {
-    if (!temTabelaInfo(modulo))
+    if (!existeTabela(modulo, QStringLiteral("INFO")))
         return 0;
+    if (!temLinhaDaVersao(modulo)) {
+        Catalogo catalogo(modulo);
+        const Passo& primeiro = passoDaVersao(1);
+        if (std::ranges::all_of(primeiro.rastros.front().vestigios,
+                                [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
+            return 0;
+    }
     auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
     sql->ExecQuery();
     const int versao = sql->FieldByName(QStringLiteral("VALOR")).asInteger();
@@ -114,6 +127,44 @@ Atualizador::Atualizador(Interlocutor& interlocutor, QString caminhoExe)
 }
 
 Atualizador::~Atualizador() = default;
+
+Atualizador::Plano Atualizador::planejar(TmodDatabase& modulo, int versao)
+{
+    Plano plano;
+    plano.versao = versao + 1;
+    Catalogo catalogo(modulo);
+    plano.aplicadas = transacoesJaAplicadas(passoDaVersao(plano.versao), catalogo);
+    plano.sobrouDescartavel = sobrouTabelaDescartavel(modulo);
+    plano.orfaos = identificadoresOrfaos(modulo);
+    return plano;
+}
+
+// Each statement on a transaction of its own, committed at once.
+void Atualizador::enviarAParte(const QString& texto)
+{
+    if (previa_) {
+        previa_->comando(texto);
+        previa_->confirmar();
+        return;
+    }
+    auto sql = CriarSQL(*modDatabase, texto, nullptr);
+    sql->ExecQuery();
+    sql->Liberar();
+}
+
+void Atualizador::limparRestos(const Plano& plano)
+{
+    if (!plano.sobrouDescartavel && plano.orfaos == 0)
+        return;
+    log(QStringLiteral("Removendo restos de uma atualização interrompida..."));
+    if (plano.sobrouDescartavel)
+        enviarAParte(QStringLiteral("drop table %1").arg(tabelaDescartavel));
+    for (int i = 0; i < plano.orfaos; ++i) {
+        enviarAParte(QStringLiteral("create table %1 (A integer)").arg(tabelaDescartavel));
+        enviarAParte(QStringLiteral("drop table %1").arg(tabelaDescartavel));
+    }
+    log(QString());
+}
 
 Atualizador::Fim Atualizador::executar(const QString& caminho)
 {
@@ -134,6 +185,9 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
     log(QString());
 
     if (versao >= 0 && versao < versaoMaisAlta) {
+        plano_ = planejar(modulo, versao);
+        const auto semPlano = qScopeGuard([this] { plano_.reset(); });
+        limparRestos(*plano_);
         try {
             for (int v = versao + 1; v <= versaoMaisAlta; ++v)
                 if (!AtualizarVersao(v))
@@ -141,9 +195,11 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
         } catch (const Interrupcao& i) {
             log(i.f.carimbo ? QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")
                                   .arg(i.f.versao)
-                            : QStringLiteral("Atualização interrompida a pedido, com %1 da versão %2; "
+                            : QStringLiteral("Atualização interrompida a pedido, com %1 %2 da versão %3 %4; "
                                              "a próxima execução continua dali.")
-                                  .arg(transacoesAplicadas(i.f.transacao), QString::number(i.f.versao)));
+                                  .arg(i.f.transacao == 1 ? QStringLiteral("a") : QStringLiteral("as"),
+                                       transacoesAte(i.f.transacao), QString::number(i.f.versao),
+                                       i.f.transacao == 1 ? QStringLiteral("aplicada") : QStringLiteral("aplicadas")));
             return Fim::interrompido;
         }
         versao = versaoMaisAlta;
@@ -175,10 +231,17 @@ void Atualizador::fronteira(const Fronteira& f)
 bool Atualizador::aplicar(const Passo& passo)
 {
     log(QStringLiteral("Aplicando atualizações para a versão %1...").arg(passo.versao));
-    ExecucaoPasso execucao(*this, passo);
-    if (!execucao.executar())
-        return false;
-    execucao.confirmar();
+    const int transacoes = transacoesDe(passo);
+    const int aplicadas = plano_ && plano_->versao == passo.versao ? plano_->aplicadas : 0;
+    if (aplicadas > 0)
+        log(QStringLiteral("Retomando a versão %1: %2 já aplicada%3.")
+                .arg(QString::number(passo.versao), transacoesAte(aplicadas), aplicadas == 1 ? QString() : QStringLiteral("s")));
+    if (aplicadas < transacoes) {
+        ExecucaoPasso execucao(*this, passo, aplicadas);
+        if (!execucao.executar())
+            return false;
+        execucao.confirmar();
+    }
     if (passo.linhaAntesDoCarimbo)
         log(QString::fromUtf8(passo.linhaAntesDoCarimbo));
     if (previa_) {
@@ -187,7 +250,6 @@ bool Atualizador::aplicar(const Passo& passo)
         return true;
     }
     carimbarVersao(*modDatabase, passo.versao);
-    const int transacoes = transacoesDe(passo);
     fronteira({passo.versao, transacoes, transacoes, true});
     return true;
 }
@@ -198,18 +260,20 @@ void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
     {
         ModuloDaExecucao execucao{std::make_unique<TmodDatabase>(dono_, caminho, QStringLiteral("sysdba")), is_};
         versao = lerVersao(*execucao.modulo);
+        if (versao >= 0 && versao < versaoMaisAlta)
+            plano_ = planejar(*execucao.modulo, versao);
     }
     Previa previa(saida);
     previa.inicio(caminho, versao);
     previa_ = &previa;
-    try {
-        for (int v = std::max(versao, 0) + 1; versao >= 0 && v <= versaoMaisAlta; ++v)
-            AtualizarVersao(v);
-    } catch (...) {
+    const auto aoSair = qScopeGuard([this] {
         previa_ = nullptr;
-        throw;
-    }
-    previa_ = nullptr;
+        plano_.reset();
+    });
+    if (plano_)
+        limparRestos(*plano_);
+    for (int v = std::max(versao, 0) + 1; versao >= 0 && v <= versaoMaisAlta; ++v)
+        AtualizarVersao(v);
     previa.fim();
 }
 

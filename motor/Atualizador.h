@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextStream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/DatabaseModule.h"
@@ -84,6 +85,17 @@ public:
 
 private:
     friend class ExecucaoPasso;
+    // What a run does before its first step, decided from the database before
+    // anything in it changes.
+    struct Plano {
+        int versao = 0;     // the first step
+        int aplicadas = 0;  // of its transactions, already in the database
+        bool sobrouDescartavel = false;
+        int orfaos = 0;     // relation numbers to move past
+    };
+    Plano planejar(TmodDatabase& modulo, int versao);
+    void limparRestos(const Plano& plano);
+    void enviarAParte(const QString& texto);
     void log(const QString& linha);
     // Everything sent so far is committed: the interlocutor may end the run here.
     void fronteira(const Fronteira& f);
@@ -96,4 +108,5 @@ private:
     // asking the interlocutor when the server mode needs another address.
     DonoDoModulo dono_;
     Previa* previa_ = nullptr;  // set while a preview is written
+    std::optional<Plano> plano_;  // of the run in progress
 };

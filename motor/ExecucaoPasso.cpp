@@ -6,11 +6,13 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 
-ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo)
+ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas)
     : atualizador_(atualizador),
       passo_(passo),
       previa_(atualizador.previa()),
-      transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase))
+      transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase)),
+      aplicadas_(aplicadas),
+      numeroDaTransacao_(aplicadas + 1)
 {
 }
 
@@ -68,7 +70,18 @@ bool ExecucaoPasso::executarScript(const QString& texto)
 
 bool ExecucaoPasso::executar()
 {
+    int transacao = 1;
     for (const Acao& acao : passo_.acoes) {
+        // The rows of the transactions already in the database are passed over.
+        if (transacao <= aplicadas_) {
+            transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
+            continue;
+        }
+        if (acao.tipo == Tipo::aoRetomar) {
+            if (aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1 && !executarSql(QString::fromUtf8(acao.texto)))
+                return false;
+            continue;
+        }
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
         if (!executarAcao(acao))
@@ -83,6 +96,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     switch (acao.tipo) {
     case Tipo::soLinha:
     case Tipo::substituida:
+    case Tipo::aoRetomar:
         return true;
     case Tipo::sql:
         return executarSql(texto);

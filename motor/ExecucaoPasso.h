@@ -14,7 +14,9 @@ class TmodDatabase;
 
 class ExecucaoPasso {
 public:
-    ExecucaoPasso(Atualizador& atualizador, const Passo& passo);
+    // `aplicadas`: the step's transactions already in the database, whose
+    // rows are passed over.
+    ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas = 0);
 
     // Runs the step's rows in order; false after a logged failure.
     bool executar();
@@ -40,6 +42,7 @@ private:
     const Passo& passo_;
     Previa* previa_;  // writing a preview: nothing reaches the server
     Transaction* transacao_ = nullptr;
-    int numeroDaTransacao_ = 1;
+    int aplicadas_;
+    int numeroDaTransacao_;
     QString erro_;
 };

@@ -50,16 +50,16 @@ TEST(Cli, ArquivoAusenteSaiComDoisEOTextoDaCaixa)
 TEST(Cli, PassoQueFalhaSaiComUm)
 {
     BancoDeTeste banco;
-    // Version 1 creates FERIADOS; one already there stops the step.
-    banco.executar(QStringLiteral("CREATE TABLE FERIADOS (DATA DATE NOT NULL PRIMARY KEY)"));
+    // Version 4 seeds the demand variable 201; one already there stops the step.
+    banco.executar(QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')"));
     const Saida s = rodar({banco.caminho()});
     EXPECT_EQ(s.codigo, 1);
     // The error line holds the server's lines, joined by CR LF.
-    const qsizetype antes = s.linhas.indexOf(QStringLiteral("Criando tabela FERIADOS..."));
-    ASSERT_GE(antes, 0);
-    EXPECT_TRUE(s.linhas.value(antes + 1).startsWith(QStringLiteral("  Erro: unsuccessful metadata update")))
+    const qsizetype antes = s.linhas.indexOf(QStringLiteral("Adicionando variável padrão de demanda..."));
+    ASSERT_GE(antes, 0) << s.linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(s.linhas.value(antes + 1).startsWith(QStringLiteral("  Erro: violation of PRIMARY or UNIQUE KEY")))
         << s.linhas.join(u'\n').toStdString();
-    EXPECT_FALSE(banco.versao().has_value());
+    EXPECT_EQ(banco.versao(), QStringLiteral("3"));
 }
 
 struct CasoConfiguracao {

@@ -163,7 +163,7 @@ TEST(Execucao, PedidoDeParadaSoTerminaNumaFronteiraDeConfirmacao)
 {
     const CasoDeParada casos[] = {
         // Between the two transactions of version 2: the first is committed, the version still reads 1.
-        {{2, 1, 2, false}, "1", "Atualização interrompida a pedido, com a transação 1 da versão 2; a próxima execução continua dali.",
+        {{2, 1, 2, false}, "1", "Atualização interrompida a pedido, com a transação 1 da versão 2 aplicada; a próxima execução continua dali.",
          "select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'CONFIGS') || '/' || (select count(*) from CONFIGS)"
          " from RDB$DATABASE", "1/0"},
         // Right after the stamp of version 5: nothing of version 6.

@@ -51,6 +51,45 @@ TEST(Previa, PeloIsqlTerminaNoMesmoBancoQueAExecucaoDaFerramenta)
     EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
 }
 
+// A database whose version 7 stopped after its second transaction: the
+// preview shows the plan of the run that would resume it, and isql running it
+// ends where the tool's resumed run ends.
+TEST(Previa, DeUmPassoInterrompidoMostraARetomada)
+{
+    BancoDeTeste peloIsql;
+    BancoDeTeste pelaFerramenta;
+    for (const BancoDeTeste* banco : {&peloIsql, &pelaFerramenta}) {
+        QProcess morto;
+        morto.start(caminhoExe() + QStringLiteral("interromper"),
+                    {QStringLiteral("--fronteira"), QStringLiteral("7:2"), banco->caminho()});
+        ASSERT_TRUE(morto.waitForFinished(120000));
+        ASSERT_EQ(morto.exitStatus(), QProcess::CrashExit);
+    }
+    const Saida p = previa(peloIsql);
+    ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
+    const QString texto = QString::fromUtf8(p.out);
+    const qsizetype cabecalho = texto.indexOf(QStringLiteral("/* Aplicando atualizações para a versão 7... */\n"
+                                                             "/* Retomando a versão 7: transações 1 e 2 já aplicadas. */\n"
+                                                             "/* Adicionando novos campos para a cópia de strings... */"));
+    EXPECT_GE(cabecalho, 0) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CREATE TABLE RATEIO_GRUPOS")));
+
+    const QString script = peloIsql.pasta() + QStringLiteral("/previa.sql");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(p.out);
+    f.close();
+    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                         QStringLiteral("-i"), script, peloIsql.caminho()});
+    ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
+    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
+    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
+    EXPECT_EQ(diferencas(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta)), QString());
+    EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
+}
+
 TEST(Previa, TrazCabecalhosLinhasEArquivosEmLinhaNaOrdem)
 {
     BancoDeTeste banco;

@@ -62,6 +62,7 @@ TEST_F(Protocolo, SucessoConfirmaECarimba)
 {
     const Passo passo{95, {{1, "Inserindo...", sql, "insert into T values (1)"},
                           {2, semLinha, sql, "insert into T values (2);"}},
+                      {},
                       "Atualizando versão..."};
     EXPECT_TRUE(aplicar(passo));
     EXPECT_EQ(linhas, QStringList({QStringLiteral("Aplicando atualizações para a versão 95..."),
@@ -76,7 +77,7 @@ TEST_F(Protocolo, ComandoQueFalhaParaOPassoEDesfazSuaTransacao)
                           {foraDaTabela, "Aplicando alterações ao DB...", novaTransacao},
                           {2, "Dois...", sql, "insert into T values (2)"},
                           {3, "Três...", sql, "insert into NAO_EXISTE values (3)"},
-                          {4, "Quatro...", sql, "insert into T values (4)"}}};
+                          {4, "Quatro...", sql, "insert into T values (4)"}}, {}};
     EXPECT_FALSE(aplicar(passo));
     ASSERT_EQ(linhas.size(), 6);
     EXPECT_EQ(linhas.mid(0, 5), QStringList({QStringLiteral("Aplicando atualizações para a versão 93..."),
@@ -94,7 +95,7 @@ TEST_F(Protocolo, ScriptQueFalhaNoSegundoComandoNaoConfirmaNada)
     const Passo passo{94, {{foraDaTabela, semLinha, vincularIs},
                           {1, "Antes...", sql, "insert into T values (1)"},
                           {2, "Script...", script, "insert into T values (2)^ insert into NAO_EXISTE values (3)^ "
-                                                    "insert into T values (4)"}}};
+                                                    "insert into T values (4)"}}, {}};
     EXPECT_FALSE(aplicar(passo));
     EXPECT_EQ(linhas.at(2), QStringLiteral("Script..."));
     EXPECT_TRUE(linhas.at(3).startsWith(QStringLiteral("  Erro: Dynamic SQL Error"))) << linhas.at(3).toStdString();
@@ -106,7 +107,7 @@ TEST_F(Protocolo, ScriptQueFalhaNoSegundoComandoNaoConfirmaNada)
 TEST_F(Protocolo, ScriptRecusadoNaValidacaoNaoExecutaNadaEDeixaOErroVazio)
 {
     const Passo passo{94, {{foraDaTabela, semLinha, vincularIs},
-                          {1, "Script...", script, "insert into T values (1)^ /* nunca fechado"}}};
+                          {1, "Script...", script, "insert into T values (1)^ /* nunca fechado"}}, {}};
     EXPECT_FALSE(aplicar(passo));
     EXPECT_EQ(linhas.last(), QStringLiteral("  Erro: "));
     EXPECT_TRUE(atualizador.is().script.isEmpty());
@@ -117,7 +118,7 @@ TEST_F(Protocolo, ScriptComTerminadorEmLiteralEUltimoComandoSemTerminador)
 {
     banco.executar(QStringLiteral("CREATE TABLE S (X VARCHAR(20))"));
     const Passo passo{96, {{foraDaTabela, semLinha, vincularIs},
-                          {1, "Script...", script, "insert into S values ('a^b;c');^\r\n insert into T values (7)"}}};
+                          {1, "Script...", script, "insert into S values ('a^b;c');^\r\n insert into T values (7)"}}, {}};
     EXPECT_TRUE(aplicar(passo));
     EXPECT_EQ(banco.valor(QStringLiteral("select X from S")), QStringLiteral("a^b;c"));
     EXPECT_EQ(linhasDeT(), QStringLiteral("7"));
@@ -126,11 +127,11 @@ TEST_F(Protocolo, ScriptComTerminadorEmLiteralEUltimoComandoSemTerminador)
 TEST_F(Protocolo, ScriptDeUmaExecucaoFalhaNaoVazaParaAProxima)
 {
     const Passo falha{94, {{foraDaTabela, semLinha, vincularIs},
-                          {1, "Script...", script, "insert into T values (1)^ insert into NAO_EXISTE values (2)"}}};
+                          {1, "Script...", script, "insert into T values (1)^ insert into NAO_EXISTE values (2)"}}, {}};
     EXPECT_FALSE(aplicar(falha));
     modulo = std::make_unique<TmodDatabase>(atualizador.dono(), banco.caminho(), QStringLiteral("sysdba"));
     modDatabase = modulo.get();
-    const Passo outro{94, {{foraDaTabela, semLinha, vincularIs}, {1, "Script...", script, "insert into T values (5)"}}};
+    const Passo outro{94, {{foraDaTabela, semLinha, vincularIs}, {1, "Script...", script, "insert into T values (5)"}}, {}};
     EXPECT_TRUE(aplicar(outro));
     EXPECT_EQ(linhasDeT(), QStringLiteral("5"));
 }
@@ -138,7 +139,7 @@ TEST_F(Protocolo, ScriptDeUmaExecucaoFalhaNaoVazaParaAProxima)
 TEST_F(Protocolo, ArquivoAusenteEscapaSemLinhaDeErro)
 {
     const Passo passo{99, {{foraDaTabela, semLinha, vincularIs},
-                          {1, "Inserindo o procedimento...", arquivoScript, "update99_0.sql"}}};
+                          {1, "Inserindo o procedimento...", arquivoScript, "update99_0.sql"}}, {}};
     EXPECT_THROW(atualizador.aplicar(passo), Erro);
     EXPECT_EQ(linhas.last(), QStringLiteral("Inserindo o procedimento..."));
 }
@@ -147,7 +148,7 @@ TEST_F(Protocolo, ArquivoComoUmSoComando)
 {
     escrever(banco.pasta() + QStringLiteral("/update50_0.sql"), "insert into T\r\nvalues (50);\r\n");
     escrever(banco.pasta() + QStringLiteral("/update50_1.sql"), "insert into T values (51)^\ninsert into T values (52)");
-    const Passo passo{97, {{1, "Um...", arquivoSql, "update50_0.sql"}, {2, "Dois...", arquivoSql, "update50_1.sql"}}};
+    const Passo passo{97, {{1, "Um...", arquivoSql, "update50_0.sql"}, {2, "Dois...", arquivoSql, "update50_1.sql"}}, {}};
     EXPECT_FALSE(aplicar(passo));
     EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("  Erro: "))) << linhas.last().toStdString();
     EXPECT_EQ(linhasDeT(), QString());
@@ -157,13 +158,13 @@ TEST_F(Protocolo, ArquivoAoLadoDoExecutavelDeQualquerPastaDeTrabalho)
 {
     const QString nome = QStringLiteral("update98_0.sql");
     escrever(caminhoExe() + nome, "insert into T values (98)^");
-    const Passo doExe{98, {{foraDaTabela, semLinha, vincularIs}, {1, "Exe...", arquivoScript, "update98_0.sql", Pasta::exe}}};
+    const Passo doExe{98, {{foraDaTabela, semLinha, vincularIs}, {1, "Exe...", arquivoScript, "update98_0.sql", Pasta::exe}}, {}};
     const bool ok = aplicar(doExe);
     EXPECT_TRUE(ok) << linhas.join(u'|').toStdString();
     modulo = std::make_unique<TmodDatabase>(atualizador.dono(), banco.caminho(), QStringLiteral("sysdba"));
     modDatabase = modulo.get();
     // By its bare name the same file is not found: the working directory is the database's folder.
-    const Passo daPasta{99, {{foraDaTabela, semLinha, vincularIs}, {1, "Pasta...", arquivoScript, "update98_0.sql"}}};
+    const Passo daPasta{99, {{foraDaTabela, semLinha, vincularIs}, {1, "Pasta...", arquivoScript, "update98_0.sql"}}, {}};
     EXPECT_THROW(atualizador.aplicar(daPasta), Erro);
     QFile::remove(caminhoExe() + nome);
     EXPECT_TRUE(ok);

@@ -16,16 +16,13 @@
 #include <vector>
 
 #include "apoio/Apoio.h"
+#include "apoio/Falhas.h"
+#include "apoio/Versoes.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
 #include "db/firebird/Statement.h"
 #include "db/firebird/Transaction.h"
-
-// The log lines of versions 1 to 7, transcribed from the steps' tables and
-// their departures, never from a run: a wrong line in the step data shows.
-#define LOG_ESPERADO_0_A_7 RAIZ_DO_PROJETO "/tests/esperado/log-0-a-7.txt"
-
 
 namespace {
 
@@ -97,11 +94,6 @@ private:
     std::unique_ptr<Transaction> t_;
 };
 
-QString ler(const BancoDeTeste& banco, const QString& select)
-{
-    return Conexao(banco).ler(select);
-}
-
 // Each statement committed on its own, as a database that was changed by
 // hand over time would hold it.
 void preparar(const BancoDeTeste& banco, const QStringList& comandos)
@@ -113,99 +105,15 @@ void preparar(const BancoDeTeste& banco, const QStringList& comandos)
     }
 }
 
-// --- the expected log -------------------------------------------------------
-
-QStringList logEsperado()
-{
-    QFile arquivo(QStringLiteral(LOG_ESPERADO_0_A_7));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sem " LOG_ESPERADO_0_A_7);
-    QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u'\n');
-    for (QString& linha : linhas)
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-    while (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
-QString cabecalho(int versao)
-{
-    return QStringLiteral("Aplicando atualizações para a versão %1...").arg(versao);
-}
-
-// The expected lines of the steps from `desde` to `ate`.
-QStringList linhasDosPassos(int desde, int ate)
-{
-    const QStringList todas = logEsperado();
-    const qsizetype inicio = todas.indexOf(cabecalho(desde));
-    const qsizetype fim = ate >= 7 ? todas.size() : todas.indexOf(cabecalho(ate + 1));
-    if (inicio < 0 || fim < 0)
-        throw std::runtime_error("versão fora do log esperado");
-    return todas.mid(inicio, fim - inicio);
-}
-
-// The expected lines of step `versao` up to its `ocorrencia`-th line `texto`.
-QStringList linhasAte(int versao, const QString& texto, int ocorrencia = 1)
-{
-    const QStringList passo = linhasDosPassos(versao, versao);
-    for (qsizetype i = 0; i < passo.size(); ++i)
-        if (passo[i] == texto && --ocorrencia == 0)
-            return passo.mid(0, i + 1);
-    ADD_FAILURE() << "a versão " << versao << " não tem a linha " << texto.toStdString();
-    return passo;
-}
-
-// --- prepared databases -------------------------------------------------------
-
-// Copies of the sample database, each brought to its version by a run of its
-// own, made once: a case that needs version v starts from a copy of it.
-class Copias {
-public:
-    static const Copias& todas()
-    {
-        static const Copias copias;
-        return copias;
-    }
-    QString arquivo(int versao) const { return pasta_.filePath(QStringLiteral("v%1.fdb").arg(versao)); }
-
-private:
-    Copias()
-    {
-        BancoDeTeste banco;
-        for (int v = 1; v <= 7; ++v) {
-            const ResultadoDaExecucao r = aplicarPassosAte(banco, v);
-            if (r.fim != Fim::atualizado)
-                throw std::runtime_error(QStringLiteral("a cópia não chegou à versão %1: %2 %3")
-                                             .arg(v)
-                                             .arg(r.linhas.join(u'\n'), r.erro)
-                                             .toStdString());
-            QFile::copy(banco.caminho(), arquivo(v));
-        }
-    }
-    QTemporaryDir pasta_;
-};
-
-// Version 0 is the sample itself.
-void levarAVersao(const BancoDeTeste& banco, int versao)
-{
-    if (versao == 0)
-        return;
-    QFile::remove(banco.caminho());
-    if (!QFile::copy(Copias::todas().arquivo(versao), banco.caminho()))
-        throw std::runtime_error("cópia não copiada");
-    QFile::setPermissions(banco.caminho(), QFile::ReadOwner | QFile::WriteOwner);
-}
-
 QStringList esquema(const BancoDeTeste& banco);
 
 // The sample brought from version 0 to 7 in one run of the steps; tests read
 // it and never change it.
-struct Referencia {
-    Referencia() : execucao(aplicarPassosAte(banco, 7)), esquema(::esquema(banco)), linhas(descreverLinhas(banco)) {}
-    static const Referencia& dela()
+struct ReferenciaDaVersao7 {
+    ReferenciaDaVersao7() : execucao(aplicarPassosAte(banco, 7)), esquema(::esquema(banco)), linhas(descreverLinhas(banco)) {}
+    static const ReferenciaDaVersao7& dela()
     {
-        static const Referencia r;
+        static const ReferenciaDaVersao7 r;
         return r;
     }
 
@@ -218,7 +126,7 @@ struct Referencia {
 // A copy of the reference at version 7 that a test may change.
 void copiarReferencia(const BancoDeTeste& banco)
 {
-    const Referencia& ref = Referencia::dela();
+    const ReferenciaDaVersao7& ref = ReferenciaDaVersao7::dela();
     QFile::remove(banco.caminho());
     ASSERT_TRUE(QFile::copy(ref.banco.caminho(), banco.caminho()));
     QFile::setPermissions(banco.caminho(), QFile::ReadOwner | QFile::WriteOwner);
@@ -402,88 +310,16 @@ QStringList nomes(Conexao& c, const char* select)
     return nomes;
 }
 
-// --- probes of a database's state ----------------------------------------------
-
-QString haTabela(const char* t)
-{
-    return QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(QLatin1StringView(t));
-}
-QString haColuna(const char* t, const char* c)
-{
-    return QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = '%1' and RDB$FIELD_NAME = '%2'")
-        .arg(QLatin1StringView(t), QLatin1StringView(c));
-}
-QString haIndice(const char* i)
-{
-    return QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%1'").arg(QLatin1StringView(i));
-}
-QString haGerador(const char* g)
-{
-    return QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = '%1'").arg(QLatin1StringView(g));
-}
-QString haProcedimento(const char* p)
-{
-    return QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = '%1'").arg(QLatin1StringView(p));
-}
-QString haColacao(const char* c)
-{
-    return QStringLiteral("select count(*) from RDB$COLLATIONS where RDB$COLLATION_NAME = '%1'").arg(QLatin1StringView(c));
-}
-QString conjuntoDe(const char* t, const char* c)
-{
-    return QStringLiteral("select trim(cs.RDB$CHARACTER_SET_NAME) from RDB$RELATION_FIELDS rf"
-                          " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
-                          " join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-                          " where rf.RDB$RELATION_NAME = '%1' and rf.RDB$FIELD_NAME = '%2'")
-        .arg(QLatin1StringView(t), QLatin1StringView(c));
-}
-QString regrasDe(const char* fk)
-{
-    return QStringLiteral("select trim(RDB$UPDATE_RULE) || '/' || trim(RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS"
-                          " where RDB$CONSTRAINT_NAME = '%1'")
-        .arg(QLatin1StringView(fk));
-}
-QString textos(const char* t, const char* c, const char* chave)
-{
-    return QStringLiteral("select %2 from %1 order by %3").arg(QLatin1StringView(t), QLatin1StringView(c), QLatin1StringView(chave));
-}
-QString preenchidos(const char* t, const char* c)
-{
-    return QStringLiteral("select count(*) from %1 where %2 is not null").arg(QLatin1StringView(t), QLatin1StringView(c));
-}
-
-// A fact about the database after a run: either a value, or the value that
-// a select (the same one unless told) gave before the run.
-struct Sonda {
-    QString select;
-    std::optional<QString> esperado;
-    QString selectAntes;
-};
-Sonda vale(QString select, const char* valor)
-{
-    return {std::move(select), QString::fromUtf8(valor), {}};
-}
-Sonda comoAntes(QString select)
-{
-    return {std::move(select), std::nullopt, {}};
-}
-Sonda comoAntesEm(QString depois, QString antes)
-{
-    return {std::move(depois), std::nullopt, std::move(antes)};
-}
-
 // ================================================================================
 // The log of the whole run from version 0 to 7
 // ================================================================================
 
 TEST(Versoes1a7, LogDe0a7ConfereLinhaALinhaComOEsperado)
 {
-    const Referencia& ref = Referencia::dela();
+    const ReferenciaDaVersao7& ref = ReferenciaDaVersao7::dela();
     EXPECT_TRUE(ref.execucao.erro.isEmpty()) << ref.execucao.erro.toStdString();
     EXPECT_EQ(ref.execucao.fim, Fim::atualizado);
-    const QStringList esperado = logEsperado();
-    ASSERT_EQ(esperado.first(), cabecalho(1));
-    EXPECT_EQ(ref.execucao.linhas, esperado);
+    EXPECT_EQ(ref.execucao.linhas, linhasDosPassos(1, 7));
     EXPECT_EQ(ref.banco.versao(), QStringLiteral("7"));
 }
 
@@ -591,7 +427,7 @@ const ColunaEsperada colunasEsperadas[] = {
 
 TEST(Versoes1a7, ColunasDepoisDaVersao7)
 {
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     for (const ColunaEsperada& e : colunasEsperadas)
         EXPECT_EQ(coluna(c, QString::fromUtf8(e.tabela), QString::fromUtf8(e.coluna)),
                   e.tipo ? QString::fromUtf8(e.tipo) : ausente)
@@ -600,7 +436,7 @@ TEST(Versoes1a7, ColunasDepoisDaVersao7)
 
 TEST(Versoes1a7, ColacaoNumericaDerivadaDoUnicode)
 {
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     EXPECT_EQ(c.ler(QStringLiteral("select trim(cs.RDB$CHARACTER_SET_NAME), trim(co.RDB$BASE_COLLATION_NAME)"
                                    " from RDB$COLLATIONS co join RDB$CHARACTER_SETS cs"
                                    " on cs.RDB$CHARACTER_SET_ID = co.RDB$CHARACTER_SET_ID"
@@ -667,7 +503,7 @@ TEST(Versoes1a7, ChavesEIndicesDepoisDaVersao7)
         // untouched
         {"LOCAIS", {QStringLiteral("PK_LOCAIS PRIMARY KEY (LOCAL_ID)")}, {QStringLiteral("IDX_LOCAIS_1 (PARENT_ID)")}},
     };
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     for (const TabelaEsperada& t : tabelas) {
         QStringList chavesEsperadas(t.chaves.begin(), t.chaves.end());
         QStringList indicesEsperados(t.indices.begin(), t.indices.end());
@@ -680,7 +516,7 @@ TEST(Versoes1a7, ChavesEIndicesDepoisDaVersao7)
 
 TEST(Versoes1a7, GeradoresGatilhosEProcedimentosDepoisDaVersao7)
 {
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     EXPECT_EQ(nomes(c, "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
               QStringList({"GEN_CONSTANTEID", "GEN_FLAG", "GEN_INDICEID", "GEN_LOCALID", "GEN_PASSO", "GEN_PERIODOID",
                            "GEN_RATEIOGRUPOEXECID", "GEN_RATEIOGRUPOEXECITEMID", "GEN_RATEIOGRUPOID", "GEN_RATEIOGRUPOITEMID",
@@ -724,7 +560,7 @@ const char* const vinteECincoTabelas[] = {
 
 TEST(Versoes1a7, DireitosDepoisDaVersao7)
 {
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     const QStringList todos = {QStringLiteral("CLIENTAPP:DIRSU"), QStringLiteral("COMMSVC:DIRSU"), QStringLiteral("CONFIGAPP:DIRSU")};
     // The base schema gave the three users unequal rights; version 2 evens
     // them out, and the rights that actions 5 and 9 gave are taken and given back.
@@ -784,7 +620,7 @@ TEST(Versoes1a7, TextosConvertidosGuardamCadaValorComAcentos)
     };
     BancoDeTeste amostra;
     Conexao antes(amostra);
-    Conexao depois(Referencia::dela().banco);
+    Conexao depois(ReferenciaDaVersao7::dela().banco);
     for (const TextoConvertido& t : convertidos) {
         const QString select = QStringLiteral("select %1 from %2 %3").arg(QString::fromUtf8(t.coluna), QString::fromUtf8(t.tabela),
                                                                           QString::fromUtf8(t.filtroEOrdem));
@@ -824,7 +660,7 @@ TEST(Versoes1a7, TextosComNumerosOrdenamPeloValorNumerico)
     };
     BancoDeTeste amostra;
     Conexao antes(amostra);
-    Conexao depois(Referencia::dela().banco);
+    Conexao depois(ReferenciaDaVersao7::dela().banco);
     for (const Ordenacao& caso : casos) {
         EXPECT_EQ(depois.ler(QString::fromUtf8(caso.select)), QString::fromUtf8(caso.versao7)) << caso.select;
         EXPECT_EQ(antes.ler(QString::fromUtf8(caso.select)), QString::fromUtf8(caso.amostra)) << caso.select;
@@ -861,7 +697,7 @@ TEST(Versoes1a7, ValoresIniciaisESubstituicoesDosPassos)
         {"select RATEIO_ID, GRUPO_ID, CUSTO from RATEIOS order by RATEIO_ID", "1|<null>|<null>;2|<null>|<null>;3|<null>|<null>"},
         {"select PARAM, VALOR from INFO", "VERSAO|7"},
     };
-    Conexao c(Referencia::dela().banco);
+    Conexao c(ReferenciaDaVersao7::dela().banco);
     for (const ValorEsperado& caso : casos)
         EXPECT_EQ(c.ler(QString::fromUtf8(caso.select)), QString::fromUtf8(caso.esperado)) << caso.select;
 }
@@ -1113,11 +949,11 @@ TEST(Versoes1a7, UmaExecucaoPorGrupoEReferencia)
 
 TEST(Versoes1a7, ExecucaoQueComecaEmCadaVersaoDe1a6ChegaA7)
 {
-    const Referencia& ref = Referencia::dela();
+    const ReferenciaDaVersao7& ref = ReferenciaDaVersao7::dela();
     for (int desde = 1; desde <= 6; ++desde) {
         SCOPED_TRACE(desde);
-        BancoDeTeste banco;
-        levarAVersao(banco, desde);
+        const auto copia = bancoNaVersao(desde);
+        const BancoDeTeste& banco = *copia;
         ASSERT_EQ(banco.versao(), QString::number(desde));
         const ResultadoDaExecucao r = aplicarPassosAte(banco, 7);
         EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
@@ -1134,8 +970,8 @@ TEST(Versoes1a7, ExecucaoQueComecaEmCadaVersaoDe1a6ChegaA7)
 // to a channel or a tag that no longer exists go, the rest keep their texts.
 TEST(Versoes1a7, DaVersao6ComTagsIndicesEVinculosOrfaos)
 {
-    BancoDeTeste banco;
-    levarAVersao(banco, 6);
+    const auto copia = bancoNaVersao(6);
+    const BancoDeTeste& banco = *copia;
     preparar(banco, {
                         QStringLiteral("insert into TAGS (NOME) values ('Medição 10')"),
                         QStringLiteral("insert into TAGS (NOME) values ('Medição 2')"),
@@ -1174,8 +1010,8 @@ TEST(Versoes1a7, DaVersao6ComTagsIndicesEVinculosOrfaos)
 // Version 5 replaces a trigger of its name that is already there.
 TEST(Versoes1a7, Versao5SubstituiOGatilhoHorarioQueJaExiste)
 {
-    BancoDeTeste banco;
-    levarAVersao(banco, 4);
+    const auto copia = bancoNaVersao(4);
+    const BancoDeTeste& banco = *copia;
     preparar(banco, {QStringLiteral("CREATE TRIGGER TRIG_HISTORICOS_H_2 FOR HISTORICOS_H INACTIVE BEFORE INSERT POSITION 5"
                                     " AS BEGIN END")});
     const ResultadoDaExecucao r = aplicarPassosAte(banco, 5);
@@ -1196,36 +1032,9 @@ TEST(Versoes1a7, Versao5SubstituiOGatilhoHorarioQueJaExiste)
 }
 
 // ================================================================================
-// Failures: what each transaction leaves committed and where the next run stops
+// Failures: what each transaction leaves committed, and the run after the
+// cause is removed, which goes on from there to the last version
 // ================================================================================
-
-struct CasoDeFalha {
-    const char* nome;
-    int versao;            // the step that fails; the database starts one below
-    QStringList preparo;   // what the database holds before the run
-    const char* ausente;   // an update script file taken away, or nullptr
-    const char* linha;     // the last action line before the failure
-    int ocorrencia;        // which of the step's lines with that text
-    const char* trecho;    // part of the error text
-    bool nadaDoPasso;      // nothing of the step committed: schema and rows as before
-    std::vector<Sonda> sondas;
-    const char* parada;    // where every later run stops
-    int ocorrenciaDaParada;
-    const char* trechoDaParada;
-};
-
-std::ostream& operator<<(std::ostream& os, const CasoDeFalha& caso)
-{
-    return os << caso.nome;
-}
-
-const QStringList excecao = {QStringLiteral("CREATE EXCEPTION E_FALHA 'Recusado pelo banco'")};
-
-QStringList recusaAoAtualizar(const char* tabela, const char* condicao = "1 = 1")
-{
-    return excecao + QStringList{QStringLiteral("CREATE TRIGGER T_FALHA FOR %1 BEFORE UPDATE AS BEGIN IF (%2) THEN EXCEPTION E_FALHA; END")
-                                     .arg(QLatin1StringView(tabela), QLatin1StringView(condicao))};
-}
 
 // A tag, a valid link, and links to a channel and to a tag that do not exist.
 const QStringList vinculosOrfaos = {
@@ -1234,236 +1043,225 @@ const QStringList vinculosOrfaos = {
     QStringLiteral("insert into TAGS_CANAIS values (1, 999)"),
     QStringLiteral("insert into TAGS_CANAIS values (999, 1)"),
 };
-const char* const vinculos = "select TAG_ID, CANAL_ID from TAGS_CANAIS order by 1, 2";
+const QString vinculos = QStringLiteral("select TAG_ID, CANAL_ID from TAGS_CANAIS order by 1, 2");
 
 // What transaction 1 of version 6 leaves: everything up to the empty copy of LOCAIS.DESCRICAO.
-std::vector<Sonda> transacao1DaVersao6()
+std::vector<Fato> transacao1DaVersao6()
 {
-    return {vale(haTabela("INDICES"), "1"), vale(haTabela("CONSTANTES_VALORES"), "1"), vale(haGerador("GEN_FLAG"), "1"),
-            vale(haProcedimento("GRUPO_FP_ANO"), "1"), vale(haProcedimento("RATEIO_CONSUMOIND"), "0"),
-            vale(haColuna("USUARIOS", "DOCK"), "1"), vale(haColacao("UTF8_NUMERIC"), "1"),
-            vale(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CONFIGAPP'"
-                                " and RDB$RELATION_NAME = 'GRUPO_FP_ANO'"),
-                 "1")};
+    return {tabela(QStringLiteral("INDICES")), tabela(QStringLiteral("CONSTANTES_VALORES")),
+            gerador(QStringLiteral("GEN_FLAG")), procedimento(QStringLiteral("GRUPO_FP_ANO")),
+            nao(procedimento(QStringLiteral("RATEIO_CONSUMOIND"))), coluna(QStringLiteral("USUARIOS"), QStringLiteral("DOCK")),
+            colacao(QStringLiteral("UTF8_NUMERIC")), direito(QStringLiteral("CONFIGAPP"), QStringLiteral("X"), QStringLiteral("GRUPO_FP_ANO"))};
 }
 
 // What transaction 2 of version 7 leaves: the new tables, keys, procedures and the dropped indexes.
-std::vector<Sonda> transacao2DaVersao7()
+std::vector<Fato> transacao2DaVersao7()
 {
-    return {vale(haTabela("RATEIO_GRUPOS"), "1"), vale(haTabela("TARIFAS_VALORES"), "1"),
-            vale(haGerador("GEN_TARIFAID"), "1"), vale(haProcedimento("RATEIO_TARIFA"), "1"),
-            vale(regrasDe("FK_INDICES_LOCAIS_0"), "CASCADE/CASCADE"), vale(regrasDe("FK_TAG_CANAIS_1"), "CASCADE/CASCADE"),
-            vale(haIndice("IDX_TAGS_1"), "0"), vale(haIndice("IDX_VARIAVEIS_1"), "0")};
+    return {tabela(QStringLiteral("RATEIO_GRUPOS")), tabela(QStringLiteral("TARIFAS_VALORES")),
+            gerador(QStringLiteral("GEN_TARIFAID")), procedimento(QStringLiteral("RATEIO_TARIFA")),
+            regras(QStringLiteral("FK_INDICES_LOCAIS_0"), QStringLiteral("CASCADE/CASCADE")),
+            regras(QStringLiteral("FK_TAG_CANAIS_1"), QStringLiteral("CASCADE/CASCADE")),
+            nao(indice(QStringLiteral("IDX_TAGS_1"))), nao(indice(QStringLiteral("IDX_VARIAVEIS_1")))};
 }
 
-std::vector<Sonda> mais(std::vector<Sonda> a, const std::vector<Sonda>& b)
+std::vector<Fato> operator+(std::vector<Fato> a, const std::vector<Fato>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-const CasoDeFalha casosDeFalha[] = {
-    {"V1_FeriadosJaExiste", 1, {QStringLiteral("CREATE TABLE FERIADOS (DATA DATE NOT NULL)")}, nullptr,
-     "Criando tabela FERIADOS...", 1, "FERIADOS", true, {vale(haTabela("INFO"), "0")},
-     "Criando tabela FERIADOS...", 1, "FERIADOS"},
-
-    // --- version 2, transaction 1 (actions 1 to 87)
-    {"V2_T1_ConfigsJaExiste", 2, {QStringLiteral("CREATE TABLE CONFIGS (PARAM_NAME VARCHAR(16) NOT NULL)")}, nullptr,
-     "Criando tabela CONFIGS...", 1, "CONFIGS", true, {vale(haGerador("GEN_TAGID"), "0")},
-     "Criando tabela CONFIGS...", 1, "CONFIGS"},
-    {"V2_T1_SemUpdate2_0", 2, {}, "update2_0.sql", "Alterando procedimentos dos rateios...", 1, "update2_0.sql", true, {},
-     "Alterando procedimentos dos rateios...", 1, "update2_0.sql"},
-    {"V2_T1_SemUpdate2_1", 2, {}, "update2_1.sql", "Criando procedure RATEIO_DIVISAO...", 1, "update2_1.sql", true,
-     {vale(haProcedimento("RATEIO_CONSUMOIND"), "0")}, "Criando procedure RATEIO_DIVISAO...", 1, "update2_1.sql"},
-    // --- version 2, transaction 2 (actions 88 to 94)
-    {"V2_T2_AlarmesRecusamAtualizacao", 2, recusaAoAtualizar("ALARMES"), nullptr,
-     "Inicializando dados da tabela ALARMES...", 1, "E_FALHA", false,
-     {vale(haGerador("GEN_TAGID"), "1"), vale(haTabela("TAGS_CANAIS"), "1"), vale(haColuna("LOCAIS", "PARAM5"), "1"),
-      vale(haProcedimento("RATEIO_DIVISAO"), "1"), vale(haTabela("CONFIGS"), "1"),
-      vale("select count(*) from CONFIGS", "0"), vale(preenchidos("RATEIO_EXECS", "VALIDADO"), "0"),
-      vale(preenchidos("ALARMES", "RECONHECIDO"), "0"),
-      vale("select count(*) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = 'CONFIGS' and RDB$USER in ('CLIENTAPP', 'CONFIGAPP')", "10"),
-      vale("select count(*) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = 'ALARMES' and RDB$USER = 'COMMSVC'", "5"),
-      comoAntes("select count(*) from ALARMES")},
-     "Criando generators...", 1, "GEN_TAGID"},
-
-    // --- version 4, one transaction with its scripts
-    {"V4_Variavel201JaExiste", 4, {QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')")}, nullptr,
-     "Adicionando variável padrão de demanda...", 1, "PK_VARIAVEIS", true, {},
-     "Adicionando variável padrão de demanda...", 1, "PK_VARIAVEIS"},
-    // The file of action 8 has no line of its own: the last line is action 5's.
-    {"V4_SemUpdate4_2", 4, {}, "update4_2.sql", "Adicionando cálculo de demandas...", 1, "update4_2.sql", true, {},
-     "Adicionando cálculo de demandas...", 1, "update4_2.sql"},
-
-    // --- version 6, transaction 1 (actions 1 to 38, with the eight scripts)
-    {"V6_T1_ColacaoJaExiste", 6, {QStringLiteral("create collation UTF8_NUMERIC for utf8 from unicode 'NUMERIC-SORT=1'")},
-     nullptr, "Criando collation de ordenação numérica...", 1, "UTF8_NUMERIC", true,
-     {vale(haTabela("INDICES"), "0"), vale(haProcedimento("RATEIO_CONSUMOIND"), "1")},
-     "Criando collation de ordenação numérica...", 1, "UTF8_NUMERIC"},
-    {"V6_T1_ScriptDeRateioConsumoFalha", 6, {QStringLiteral("CREATE PROCEDURE RATEIO_CONSUMO AS BEGIN END")}, nullptr,
-     "Criando o procedimento RATEIO_CONSUMO...", 1, "RATEIO_CONSUMO", true, {vale(haTabela("INDICES"), "0")},
-     "Criando o procedimento RATEIO_CONSUMO...", 1, "RATEIO_CONSUMO"},
-    {"V6_T1_SemUpdate6_4", 6, {}, "update6_4.sql", "Criando o procedimento DISTRIBUICAO...", 1, "update6_4.sql", true,
-     {vale(haProcedimento("RATEIO"), "0")}, "Criando o procedimento DISTRIBUICAO...", 1, "update6_4.sql"},
-    // --- version 6, transaction 2 (actions 39 to 41): the copy is filled, then the drop is refused
-    {"V6_T2_VisaoUsaDescricaoDosLocais", 6, {QStringLiteral("CREATE VIEW V_LOCAIS AS SELECT LOCAL_ID, DESCRICAO FROM LOCAIS")},
-     nullptr, "Removendo o campo de locais antigo...", 1, "V_LOCAIS", false,
-     mais(transacao1DaVersao6(),
-          {vale(haColuna("LOCAIS", "DESCRICAO2"), "1"), vale(conjuntoDe("LOCAIS", "DESCRICAO2"), "UTF8"),
-           vale(preenchidos("LOCAIS", "DESCRICAO2"), "0"), vale(conjuntoDe("LOCAIS", "DESCRICAO"), "ISO8859_1"),
-           comoAntes(textos("LOCAIS", "DESCRICAO", "LOCAL_ID"))}),
-     "Criando tabela INDICES...", 1, "INDICES"},
-    // --- version 6, transaction 3 (action 42)
-    {"V6_T3_ClientesJaTemNome2", 6, {QStringLiteral("alter table CLIENTES add NOME2 integer")}, nullptr,
-     "Criando campo para cópia de clientes...", 1, "NOME2", false,
-     mais(transacao1DaVersao6(),
-          {vale(haColuna("LOCAIS", "DESCRICAO2"), "0"), vale(conjuntoDe("LOCAIS", "DESCRICAO"), "UTF8"),
-           comoAntes(textos("LOCAIS", "DESCRICAO", "LOCAL_ID")), vale(conjuntoDe("CLIENTES", "NOME"), "ISO8859_1"),
-           comoAntes(textos("CLIENTES", "NOME", "CLIENTE_ID")), vale(haIndice("IDX_CLIENTES_1"), "1")}),
-     "Criando tabela INDICES...", 1, "INDICES"},
-    // --- version 6, transaction 4 (actions 43 to 46): copy and index drop run, then the drop is refused
-    {"V6_T4_VisaoUsaNomeDosClientes", 6, {QStringLiteral("CREATE VIEW V_CLIENTES AS SELECT CLIENTE_ID, NOME FROM CLIENTES")},
-     nullptr, "Removendo o campo de clientes antigo...", 1, "V_CLIENTES", false,
-     mais(transacao1DaVersao6(),
-          {vale(conjuntoDe("LOCAIS", "DESCRICAO"), "UTF8"), comoAntes(textos("LOCAIS", "DESCRICAO", "LOCAL_ID")),
-           vale(conjuntoDe("CLIENTES", "NOME2"), "UTF8"), vale(preenchidos("CLIENTES", "NOME2"), "0"),
-           vale(conjuntoDe("CLIENTES", "NOME"), "ISO8859_1"), comoAntes(textos("CLIENTES", "NOME", "CLIENTE_ID")),
-           vale(haIndice("IDX_CLIENTES_1"), "1")}),
-     "Criando tabela INDICES...", 1, "INDICES"},
-
-    // --- version 7, transaction 1 (actions 1 and 2): action 1 deletes a link, action 2 is refused
-    {"V7_T1_VinculoRecusaExclusao", 7,
-     vinculosOrfaos + excecao +
-         QStringList{QStringLiteral("CREATE TRIGGER T_FALHA FOR TAGS_CANAIS BEFORE DELETE AS BEGIN"
-                                    " IF (OLD.TAG_ID = 999) THEN EXCEPTION E_FALHA; END")},
-     nullptr, "Removendo canais inexistentes das tags...", 2, "E_FALHA", true, {vale(vinculos, "1|1;1|999;999|1")},
-     "Removendo canais inexistentes das tags...", 2, "E_FALHA"},
-    // --- version 7, transaction 2 (actions 3 to 41): a statement, a script held by the step, a file
-    {"V7_T2_TarifasJaExiste", 7, vinculosOrfaos + QStringList{QStringLiteral("CREATE TABLE TARIFAS (TARIFA_ID INTEGER NOT NULL)")},
-     nullptr, "Criando tabela TARIFAS...", 1, "TARIFAS", false,
-     {vale(vinculos, "1|1"), vale(haTabela("RATEIO_GRUPOS"), "0"), vale(haIndice("IDX_TAGS_1"), "1"),
-      vale(regrasDe("FK_INDICES_LOCAIS_0"), "NO ACTION/NO ACTION")},
-     "Criando tabela TARIFAS...", 1, "TARIFAS"},
-    {"V7_T2_ScriptDeIndicesSemIdxVariaveis1", 7, vinculosOrfaos + QStringList{QStringLiteral("drop index IDX_VARIAVEIS_1")},
-     nullptr, "Removendo índices de tabelas...", 1, "IDX_VARIAVEIS_1", false,
-     {vale(vinculos, "1|1"), vale(haTabela("RATEIO_GRUPOS"), "0"), vale(haProcedimento("RATEIO_TARIFA"), "0"),
-      vale(haIndice("IDX_RATEIOS_1"), "1"), vale(haIndice("IDX_TAGS_1"), "1"), vale(haIndice("IDX_USUARIOS_1"), "1")},
-     "Removendo índices de tabelas...", 1, "IDX_VARIAVEIS_1"},
-    {"V7_T2_SemUpdate7_0", 7, vinculosOrfaos, "update7_0.sql", "Modificando o procedimento RATEIO...", 1, "update7_0.sql", false,
-     {vale(vinculos, "1|1"), vale(haTabela("RATEIO_GRUPOS"), "0"), vale(haProcedimento("RATEIO_TARIFA"), "0")},
-     "Modificando o procedimento RATEIO...", 1, "update7_0.sql"},
-    // --- version 7, transaction 3 (action 42): eight copy columns added, the ninth refused
-    {"V7_T3_CanaisJaTemDesc2", 7, {QStringLiteral("alter table CANAIS add DESC2 varchar(10)")}, nullptr,
-     "Adicionando novos campos para a cópia de strings...", 1, "DESC2", false,
-     mais(transacao2DaVersao7(),
-          {vale(haColuna("EQUIPAMENTOS", "DESCRICAO2"), "0"), vale(haColuna("VARIAVEIS", "DESCRICAO2"), "0"),
-           vale(conjuntoDe("CANAIS", "DESCRICAO"), "ISO8859_1")}),
-     "Criando tabela RATEIO_GRUPOS...", 1, "RATEIO_GRUPOS"},
-    // --- version 7, transaction 4 (action 43): eight tables moved, the ninth copy refused
-    {"V7_T4_VariaveisRecusamCopia", 7, recusaAoAtualizar("VARIAVEIS"), nullptr, "Atualizando novos campos de strings...", 1,
-     "E_FALHA", false,
-     mais(transacao2DaVersao7(),
-          {vale(conjuntoDe("EQUIPAMENTOS", "DESCRICAO2"), "ISO8859_1"), vale(preenchidos("EQUIPAMENTOS", "DESCRICAO2"), "0"),
-           vale(conjuntoDe("CANAIS", "DESC2"), "ISO8859_1"), vale(preenchidos("CANAIS", "DESC2"), "0"),
-           vale(conjuntoDe("CANAIS", "DESCRICAO"), "ISO8859_1"), comoAntes(textos("CANAIS", "DESCRICAO", "CANAL_ID")),
-           vale(conjuntoDe("USUARIOS", "DESCRICAO"), "ISO8859_1"), comoAntes(textos("USUARIOS", "DESCRICAO", "USER_ID")),
-           comoAntes(textos("VARIAVEIS", "DESCRICAO", "VAR_ID"))}),
-     "Criando tabela RATEIO_GRUPOS...", 1, "RATEIO_GRUPOS"},
-    // --- version 7, transaction 5 (action 44): refused once DESCRICAO of VARIAVEIS is the new column
-    {"V7_T5_VariaveisRecusamAVolta", 7,
-     recusaAoAtualizar("VARIAVEIS",
-                       "EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
-                       " WHERE RF.RDB$RELATION_NAME = 'VARIAVEIS' AND RF.RDB$FIELD_NAME = 'DESCRICAO'"
-                       " AND F.RDB$CHARACTER_SET_ID = 4)"),
-     nullptr, "Atualizando novos campos de strings...", 2, "E_FALHA", false,
-     mais(transacao2DaVersao7(),
-          {vale(conjuntoDe("CANAIS", "DESCRICAO"), "UTF8"), vale(preenchidos("CANAIS", "DESCRICAO"), "0"),
-           vale(conjuntoDe("VARIAVEIS", "DESCRICAO"), "UTF8"), vale(preenchidos("VARIAVEIS", "DESCRICAO"), "0"),
-           comoAntesEm(textos("CANAIS", "DESC2", "CANAL_ID"), textos("CANAIS", "DESCRICAO", "CANAL_ID")),
-           comoAntesEm(textos("EQUIPAMENTOS", "DESCRICAO2", "EQUIP_ID"), textos("EQUIPAMENTOS", "DESCRICAO", "EQUIP_ID")),
-           comoAntesEm(textos("VARIAVEIS", "DESCRICAO2", "VAR_ID"), textos("VARIAVEIS", "DESCRICAO", "VAR_ID"))}),
-     "Criando tabela RATEIO_GRUPOS...", 1, "RATEIO_GRUPOS"},
-    // --- version 7, transaction 6 (actions 45 to 52)
-    {"V7_T6_DllContaJaExiste", 7, {QStringLiteral("INSERT INTO CONFIGS VALUES ('DLL_CONTA', 'ModuloAntigo.bpl')")}, nullptr,
-     "Inserindo linha de DLL da conta nas configurações...", 1, "CONFIGS", false,
-     mais(transacao2DaVersao7(),
-          {vale(conjuntoDe("CANAIS", "DESCRICAO"), "UTF8"), comoAntes(textos("CANAIS", "DESCRICAO", "CANAL_ID")),
-           vale(conjuntoDe("PERIODOS", "DESCRICAO"), "UTF8"), comoAntes(textos("PERIODOS", "DESCRICAO", "PERIODO_ID")),
-           comoAntes(textos("USUARIOS", "DESCRICAO", "USER_ID")), vale(haColuna("CANAIS", "DESC2"), "0"),
-           vale(haColuna("VARIAVEIS", "DESCRICAO2"), "0"), vale(haColuna("RATEIOS", "GRUPO_ID"), "0"),
-           vale(haColuna("RATEIOS", "CUSTO"), "0"),
-           vale("select PARAM_VALUE from CONFIGS where PARAM_NAME = 'DLL_CONTA'", "ModuloAntigo.bpl"),
-           vale("select DLLNAME from DRIVERS where DRIVER_ID = 1", "BrivolaKTR.bpl")}),
-     "Criando tabela RATEIO_GRUPOS...", 1, "RATEIO_GRUPOS"},
-};
-
-class Falha : public testing::TestWithParam<CasoDeFalha> {
-protected:
-    // The run stops after the expected lines: with an "  Erro: " line, or,
-    // when a file is missing, in the error box.
-    void conferirParada(const ResultadoDaExecucao& r, const QStringList& ate, const char* trecho)
-    {
-        const CasoDeFalha& caso = GetParam();
-        if (caso.ausente) {
-            EXPECT_EQ(r.linhas, ate);
-            EXPECT_FALSE(r.fim.has_value());
-            EXPECT_TRUE(r.erro.contains(QString::fromUtf8(trecho))) << r.erro.toStdString();
-            return;
-        }
-        EXPECT_EQ(r.fim, Fim::passoFalhou);
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
-        ASSERT_EQ(r.linhas.size(), ate.size() + 1) << testing::PrintToString(r.linhas);
-        EXPECT_EQ(r.linhas.mid(0, ate.size()), ate);
-        EXPECT_TRUE(r.linhas.last().startsWith(QStringLiteral("  Erro: "))) << r.linhas.last().toStdString();
-        EXPECT_TRUE(r.linhas.last().contains(QString::fromUtf8(trecho))) << r.linhas.last().toStdString();
-    }
-};
-
-TEST_P(Falha, DeixaConfirmadoSoOQueAntecedeATransacaoEAProximaExecucaoParaOndeDeve)
+QString q(const char* s)
 {
-    const CasoDeFalha& caso = GetParam();
-    BancoDeTeste banco;
-    levarAVersao(banco, caso.versao - 1);
-    preparar(banco, caso.preparo);
-    if (caso.ausente) {
-        ASSERT_TRUE(QFile::remove(QDir(banco.pasta()).filePath(QString::fromUtf8(caso.ausente))));
-    }
-    const std::optional<QString> versao = banco.versao();
-    ASSERT_EQ(versao, caso.versao == 1 ? std::nullopt : std::optional(QString::number(caso.versao - 1)));
-    QStringList esquemaAntes, linhasAntes;
-    if (caso.nadaDoPasso) {
-        esquemaAntes = esquema(banco);
-        linhasAntes = descreverLinhas(banco);
-    }
-    std::vector<QString> antes;
-    {
-        Conexao c(banco);
-        for (const Sonda& s : caso.sondas)
-            antes.push_back(s.esperado ? QString() : c.ler(s.selectAntes.isEmpty() ? s.select : s.selectAntes));
-    }
-
-    const ResultadoDaExecucao r = aplicarPassosAte(banco, 7);
-    conferirParada(r, linhasAte(caso.versao, QString::fromUtf8(caso.linha), caso.ocorrencia), caso.trecho);
-    EXPECT_EQ(banco.versao(), versao);
-    if (caso.nadaDoPasso) {
-        EXPECT_EQ(esquema(banco), esquemaAntes);
-        EXPECT_EQ(descreverLinhas(banco), linhasAntes);
-    }
-    {
-        Conexao c(banco);
-        for (size_t i = 0; i < caso.sondas.size(); ++i) {
-            const Sonda& s = caso.sondas[i];
-            EXPECT_EQ(c.ler(s.select), s.esperado ? *s.esperado : antes[i]) << s.select.toStdString();
-        }
-    }
-
-    const ResultadoDaExecucao seguinte = aplicarPassosAte(banco, 7);
-    conferirParada(seguinte, linhasAte(caso.versao, QString::fromUtf8(caso.parada), caso.ocorrenciaDaParada),
-                   caso.trechoDaParada);
-    EXPECT_EQ(banco.versao(), versao);
+    return QString::fromUtf8(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versoes1a7, Falha, testing::ValuesIn(casosDeFalha),
-                         [](const testing::TestParamInfo<CasoDeFalha>& info) { return std::string(info.param.nome); });
+std::vector<CasoDeFalha> casosDeFalha()
+{
+    // Version 4 lets CONFIGAPP grant the execution of the daily history procedure.
+    const Fato concedeHistoricoDiario =
+        valor(q("CONFIGAPP pode conceder ATUALIZA_HISTDIA"),
+              q("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CONFIGAPP'"
+                " and RDB$RELATION_NAME = 'ATUALIZA_HISTDIA' and RDB$GRANT_OPTION = 1"),
+              q("1"));
+    const QString descricaoEmUtf8 =
+        q("EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+          " WHERE RF.RDB$RELATION_NAME = 'VARIAVEIS' AND RF.RDB$FIELD_NAME = 'DESCRICAO' AND F.RDB$CHARACTER_SET_ID = 4)");
+    return {
+        // --- version 2, transaction 1 (actions 1 to 87): nothing of it stays
+        {.nome = "V2_T1_SemUpdate2_0", .versao = 2, .ausente = "update2_0.sql",
+         .ultimaLinha = "Alterando procedimentos dos rateios...", .trecho = "update2_0.sql", .caixaDeErro = true,
+         .desfeitos = {gerador(q("GEN_TAGID"))}},
+        {.nome = "V2_T1_SemUpdate2_1", .versao = 2, .ausente = "update2_1.sql",
+         .ultimaLinha = "Criando procedure RATEIO_DIVISAO...", .trecho = "update2_1.sql", .caixaDeErro = true,
+         .desfeitos = {procedimento(q("RATEIO_CONSUMOIND"))}},
+        {.nome = "V2_T1_ConfigsRecusada", .versao = 2, .causa = recusarDdl(q("CONFIGS")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela CONFIGS...", .trecho = falhaProvocada, .desfeitos = {gerador(q("GEN_TAGID"))}},
+        // --- version 2, transaction 2 (actions 88 to 94)
+        {.nome = "V2_T2_AlarmesRecusamAtualizacao", .versao = 2, .causa = recusarAtualizacao(q("ALARMES")),
+         .semCausa = semRecusaDeLinhas, .ultimaLinha = "Inicializando dados da tabela ALARMES...",
+         .trecho = falhaProvocada,
+         .confirmados = {gerador(q("GEN_TAGID")), tabela(q("TAGS_CANAIS")), coluna(q("LOCAIS"), q("PARAM5")),
+                         procedimento(q("RATEIO_DIVISAO")), tabela(q("CONFIGS")), vazia(q("CONFIGS")),
+                         preenchidos(q("RATEIO_EXECS"), q("VALIDADO"), 0), preenchidos(q("ALARMES"), q("RECONHECIDO"), 0),
+                         valor(q("direitos em CONFIGS"), q("select count(*) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME"
+                                                           " = 'CONFIGS' and RDB$USER in ('CLIENTAPP', 'CONFIGAPP')"), q("10")),
+                         direito(q("COMMSVC"), q("S"), q("ALARMES"))},
+         .mantidos = {{q("select count(*) from ALARMES"), {}}},
+         .retomada = "Retomando a versão 2: transação 1 já aplicada."},
+
+        // --- version 4, one transaction with its scripts: nothing of it stays
+        {.nome = "V4_Variavel201JaExiste", .versao = 4,
+         .causa = {q("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')")},
+         .semCausa = {q("delete from VARIAVEIS where VAR_ID = 201")},
+         .ultimaLinha = "Adicionando variável padrão de demanda...", .trecho = "PK_VARIAVEIS",
+         .desfeitos = {concedeHistoricoDiario}},
+        // The file of action 8 has no line of its own: the last line is action 5's.
+        {.nome = "V4_SemUpdate4_2", .versao = 4, .ausente = "update4_2.sql",
+         .ultimaLinha = "Adicionando cálculo de demandas...", .trecho = "update4_2.sql", .caixaDeErro = true,
+         .desfeitos = {concedeHistoricoDiario}},
+
+        // --- version 6, transaction 1 (actions 1 to 38, with the eight scripts)
+        {.nome = "V6_T1_ColacaoRecusada", .versao = 6, .causa = recusarDdl(q("UTF8_NUMERIC")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando collation de ordenação numérica...",
+         .trecho = falhaProvocada,
+         .confirmados = {procedimento(q("RATEIO_CONSUMOIND"))}, .desfeitos = {tabela(q("INDICES"))}},
+        {.nome = "V6_T1_ScriptDeRateioConsumoRecusado", .versao = 6, .causa = recusarDdl(q("RATEIO_CONSUMO")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando o procedimento RATEIO_CONSUMO...",
+         .trecho = falhaProvocada, .desfeitos = {tabela(q("INDICES"))}},
+        {.nome = "V6_T1_SemUpdate6_4", .versao = 6, .ausente = "update6_4.sql",
+         .ultimaLinha = "Criando o procedimento DISTRIBUICAO...", .trecho = "update6_4.sql", .caixaDeErro = true,
+         .desfeitos = {procedimento(q("RATEIO"))}},
+        // --- version 6, transaction 2 (actions 39 to 41): the copy is filled, then the drop is refused
+        {.nome = "V6_T2_VisaoUsaDescricaoDosLocais", .versao = 6,
+         .causa = {q("CREATE VIEW V_LOCAIS AS SELECT LOCAL_ID, DESCRICAO FROM LOCAIS")},
+         .semCausa = {q("DROP VIEW V_LOCAIS")}, .ultimaLinha = "Removendo o campo de locais antigo...",
+         .trecho = "V_LOCAIS",
+         .confirmados = transacao1DaVersao6() + std::vector<Fato>{coluna(q("LOCAIS"), q("DESCRICAO2")),
+                                                                  noConjunto(q("LOCAIS"), q("DESCRICAO2"), q("UTF8")),
+                                                                  preenchidos(q("LOCAIS"), q("DESCRICAO2"), 0),
+                                                                  noConjunto(q("LOCAIS"), q("DESCRICAO"), q("ISO8859_1"))},
+         .mantidos = {{textos(q("LOCAIS"), q("DESCRICAO"), q("LOCAL_ID")), {}}},
+         .retomada = "Retomando a versão 6: transação 1 já aplicada."},
+        // --- version 6, transaction 3 (action 42)
+        {.nome = "V6_T3_CopiaDosClientesRecusada", .versao = 6, .causa = recusarDdl(q("CLIENTES"), q("NOME2")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando campo para cópia de clientes...", .trecho = falhaProvocada,
+         .confirmados = transacao1DaVersao6() + std::vector<Fato>{nao(coluna(q("LOCAIS"), q("DESCRICAO2"))),
+                                                                  noConjunto(q("LOCAIS"), q("DESCRICAO"), q("UTF8")),
+                                                                  noConjunto(q("CLIENTES"), q("NOME"), q("ISO8859_1")),
+                                                                  indice(q("IDX_CLIENTES_1"))},
+         .mantidos = {{textos(q("LOCAIS"), q("DESCRICAO"), q("LOCAL_ID")), {}},
+                      {textos(q("CLIENTES"), q("NOME"), q("CLIENTE_ID")), {}}},
+         .retomada = "Retomando a versão 6: transações 1 e 2 já aplicadas."},
+        // --- version 6, transaction 4 (actions 43 to 46): copy and index drop run, then the drop is refused
+        {.nome = "V6_T4_VisaoUsaNomeDosClientes", .versao = 6,
+         .causa = {q("CREATE VIEW V_CLIENTES AS SELECT CLIENTE_ID, NOME FROM CLIENTES")},
+         .semCausa = {q("DROP VIEW V_CLIENTES")}, .ultimaLinha = "Removendo o campo de clientes antigo...",
+         .trecho = "V_CLIENTES",
+         .confirmados = transacao1DaVersao6() + std::vector<Fato>{noConjunto(q("LOCAIS"), q("DESCRICAO"), q("UTF8")),
+                                                                  noConjunto(q("CLIENTES"), q("NOME2"), q("UTF8")),
+                                                                  preenchidos(q("CLIENTES"), q("NOME2"), 0),
+                                                                  noConjunto(q("CLIENTES"), q("NOME"), q("ISO8859_1")),
+                                                                  indice(q("IDX_CLIENTES_1"))},
+         .mantidos = {{textos(q("LOCAIS"), q("DESCRICAO"), q("LOCAL_ID")), {}},
+                      {textos(q("CLIENTES"), q("NOME"), q("CLIENTE_ID")), {}}},
+         .retomada = "Retomando a versão 6: transações 1 a 3 já aplicadas."},
+
+        // --- version 7, transaction 1 (actions 1 and 2): action 1 deletes a link, action 2 is refused
+        {.nome = "V7_T1_VinculoRecusaExclusao", .versao = 7, .preparo = vinculosOrfaos,
+         .causa = recusarExclusao(q("TAGS_CANAIS"), q("OLD.TAG_ID = 999")), .semCausa = semRecusaDeLinhas,
+         .ultimaLinha = "Removendo canais inexistentes das tags...", .ocorrencia = 2, .trecho = falhaProvocada,
+         .confirmados = {valor(q("ligações"), vinculos, q("1|1;1|999;999|1"))}},
+        // --- version 7, transaction 2 (actions 3 to 41): a statement, a script held by the step, a file
+        {.nome = "V7_T2_TarifasRecusada", .versao = 7, .preparo = vinculosOrfaos, .causa = recusarDdl(q("TARIFAS")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando tabela TARIFAS...", .trecho = falhaProvocada,
+         .confirmados = {valor(q("ligações"), vinculos, q("1|1")), indice(q("IDX_TAGS_1")),
+                         regras(q("FK_INDICES_LOCAIS_0"), q("NO ACTION/NO ACTION"))},
+         .desfeitos = {tabela(q("RATEIO_GRUPOS"))}},
+        {.nome = "V7_T2_ScriptDeIndicesRecusado", .versao = 7, .preparo = vinculosOrfaos,
+         .causa = recusarDdl(q("IDX_VARIAVEIS_1")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Removendo índices de tabelas...", .trecho = falhaProvocada,
+         .confirmados = {valor(q("ligações"), vinculos, q("1|1")), indice(q("IDX_RATEIOS_1")), indice(q("IDX_TAGS_1")),
+                         indice(q("IDX_USUARIOS_1"))},
+         .desfeitos = {tabela(q("RATEIO_GRUPOS")), procedimento(q("RATEIO_TARIFA"))}},
+        {.nome = "V7_T2_SemUpdate7_0", .versao = 7, .preparo = vinculosOrfaos, .ausente = "update7_0.sql",
+         .ultimaLinha = "Modificando o procedimento RATEIO...", .trecho = "update7_0.sql", .caixaDeErro = true,
+         .confirmados = {valor(q("ligações"), vinculos, q("1|1"))},
+         .desfeitos = {tabela(q("RATEIO_GRUPOS")), procedimento(q("RATEIO_TARIFA"))}},
+        // --- version 7, transaction 3 (action 42): eight copy columns added, the ninth refused
+        {.nome = "V7_T3_CopiaDosCanaisRecusada", .versao = 7, .causa = recusarDdl(q("CANAIS"), q("DESC2")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Adicionando novos campos para a cópia de strings...",
+         .trecho = falhaProvocada,
+         .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("CANAIS"), q("DESCRICAO"), q("ISO8859_1"))},
+         .desfeitos = {coluna(q("EQUIPAMENTOS"), q("DESCRICAO2")), coluna(q("VARIAVEIS"), q("DESCRICAO2"))},
+         .retomada = "Retomando a versão 7: transações 1 e 2 já aplicadas."},
+        // --- version 7, transaction 4 (action 43): eight tables moved, the ninth copy refused
+        {.nome = "V7_T4_VariaveisRecusamCopia", .versao = 7, .causa = recusarAtualizacao(q("VARIAVEIS")),
+         .semCausa = semRecusaDeLinhas, .ultimaLinha = "Atualizando novos campos de strings...", .trecho = falhaProvocada,
+         .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("EQUIPAMENTOS"), q("DESCRICAO2"), q("ISO8859_1")),
+                                                                  preenchidos(q("EQUIPAMENTOS"), q("DESCRICAO2"), 0),
+                                                                  noConjunto(q("CANAIS"), q("DESC2"), q("ISO8859_1")),
+                                                                  preenchidos(q("CANAIS"), q("DESC2"), 0),
+                                                                  noConjunto(q("CANAIS"), q("DESCRICAO"), q("ISO8859_1")),
+                                                                  noConjunto(q("USUARIOS"), q("DESCRICAO"), q("ISO8859_1"))},
+         .mantidos = {{textos(q("CANAIS"), q("DESCRICAO"), q("CANAL_ID")), {}},
+                      {textos(q("USUARIOS"), q("DESCRICAO"), q("USER_ID")), {}},
+                      {textos(q("VARIAVEIS"), q("DESCRICAO"), q("VAR_ID")), {}}},
+         .retomada = "Retomando a versão 7: transações 1 a 3 já aplicadas."},
+        // --- version 7, transaction 5 (action 44): refused once DESCRICAO of VARIAVEIS is the new column;
+        // the texts wait in the copy columns for the next run to bring back
+        {.nome = "V7_T5_VariaveisRecusamAVolta", .versao = 7, .causa = recusarAtualizacao(q("VARIAVEIS"), descricaoEmUtf8),
+         .semCausa = semRecusaDeLinhas, .ultimaLinha = "Atualizando novos campos de strings...", .ocorrencia = 2,
+         .trecho = falhaProvocada,
+         .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("CANAIS"), q("DESCRICAO"), q("UTF8")),
+                                                                  preenchidos(q("CANAIS"), q("DESCRICAO"), 0),
+                                                                  noConjunto(q("VARIAVEIS"), q("DESCRICAO"), q("UTF8")),
+                                                                  preenchidos(q("VARIAVEIS"), q("DESCRICAO"), 0)},
+         .mantidos = {{textos(q("CANAIS"), q("DESC2"), q("CANAL_ID")), textos(q("CANAIS"), q("DESCRICAO"), q("CANAL_ID"))},
+                      {textos(q("EQUIPAMENTOS"), q("DESCRICAO2"), q("EQUIP_ID")),
+                       textos(q("EQUIPAMENTOS"), q("DESCRICAO"), q("EQUIP_ID"))},
+                      {textos(q("VARIAVEIS"), q("DESCRICAO2"), q("VAR_ID")), textos(q("VARIAVEIS"), q("DESCRICAO"), q("VAR_ID"))}},
+         .retomada = "Retomando a versão 7: transações 1 a 4 já aplicadas."},
+        // --- version 7, transaction 6 (actions 45 to 52)
+        {.nome = "V7_T6_CustoRecusado", .versao = 7, .causa = recusarDdl(q("RATEIOS"), q("CUSTO")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando campo CUSTO na tabela RATEIOS...", .trecho = falhaProvocada,
+         .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("CANAIS"), q("DESCRICAO"), q("UTF8")),
+                                                                  noConjunto(q("PERIODOS"), q("DESCRICAO"), q("UTF8")),
+                                                                  nao(coluna(q("CANAIS"), q("DESC2"))),
+                                                                  nao(coluna(q("VARIAVEIS"), q("DESCRICAO2")))},
+         .desfeitos = {coluna(q("RATEIOS"), q("GRUPO_ID")), linha(q("CONFIGS"), q("PARAM_NAME = 'DLL_CONTA'")),
+                       linha(q("DRIVERS"), q("DLLNAME = 'KTR_Modbus.bpl'"))},
+         .mantidos = {{textos(q("CANAIS"), q("DESCRICAO"), q("CANAL_ID")), {}},
+                      {textos(q("PERIODOS"), q("DESCRICAO"), q("PERIODO_ID")), {}},
+                      {textos(q("USUARIOS"), q("DESCRICAO"), q("USER_ID")), {}}},
+         .retomada = "Retomando a versão 7: transações 1 a 5 já aplicadas."},
+    };
+}
+
+TEST(Versoes1a7, CadaFalhaDeixaOQueConfirmouEARetomadaChegaAoFimSemPerderNada)
+{
+    for (const CasoDeFalha& caso : casosDeFalha())
+        conferirFalhaERetomada(caso);
+}
+
+// Objects of a step already in the database, beside others of the same
+// transaction still missing: no state the step leaves.
+TEST(Versoes1a7, BancoMudadoAMaoERecusadoAntesDoPasso)
+{
+    const CasoDeRecusa casos[] = {
+        {"V1_FeriadosJaExiste", 1, {q("CREATE TABLE FERIADOS (DATA DATE NOT NULL)")}, {q("DROP TABLE FERIADOS")},
+         "a tabela FERIADOS (no banco: presente; esperado: ausente)"},
+        {"V2_ConfigsJaExiste", 2, {q("CREATE TABLE CONFIGS (PARAM_NAME VARCHAR(16) NOT NULL)")}, {q("DROP TABLE CONFIGS")},
+         "a tabela CONFIGS (no banco: presente; esperado: ausente)"},
+        {"V6_ColacaoJaExiste", 6, {q("create collation UTF8_NUMERIC for utf8 from unicode 'NUMERIC-SORT=1'")},
+         {q("drop collation UTF8_NUMERIC")}, "a colação UTF8_NUMERIC (no banco: presente; esperado: ausente)"},
+        {"V7_SemIdxVariaveis1", 7, {q("drop index IDX_VARIAVEIS_1")},
+         {q("CREATE INDEX IDX_VARIAVEIS_1 ON VARIAVEIS (TIPO)")},
+         "o índice IDX_VARIAVEIS_1 (no banco: ausente; esperado: presente)"},
+        {"V7_DllContaJaExiste", 7, {q("INSERT INTO CONFIGS VALUES ('DLL_CONTA', 'ModuloAntigo.bpl')")},
+         {q("delete from CONFIGS where PARAM_NAME = 'DLL_CONTA'")}, "a linha de CONFIGS com PARAM_NAME = 'DLL_CONTA'"},
+    };
+    for (const CasoDeRecusa& caso : casos)
+        conferirRecusa(caso);
+}
 
 }  // namespace

@@ -17,266 +17,13 @@
 #include <vector>
 
 #include "apoio/Apoio.h"
+#include "apoio/Falhas.h"
+#include "apoio/Versoes.h"
 
 namespace {
 
 const QString fimDaExecucao = QStringLiteral("--- Versão atualizada! ---");
 const QString prefixoDeErro = QStringLiteral("  Erro: ");
-
-std::string texto(const QStringList& linhas)
-{
-    return linhas.join(u'\n').toStdString();
-}
-
-// ---------------------------------------------------------------------------
-// The expected log of a run from version 0 to 28, written by hand from the
-// steps' tables of actions and never copied from a run, so that a wrong line
-// in the step data shows; every run's expectation below is a slice of it.
-
-const QStringList& logEsperado()
-{
-    static const QStringList linhas = [] {
-        QFile f(QStringLiteral(RAIZ_DO_PROJETO "/tests/esperado/log-0-a-28.txt"));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("sem tests/esperado/log-0-a-28.txt");
-        QStringList l = QString::fromUtf8(f.readAll()).split(u'\n');
-        if (!l.isEmpty() && l.last().isEmpty())
-            l.removeLast();
-        return l;
-    }();
-    return linhas;
-}
-
-QString cabecalho(int versao)
-{
-    return QStringLiteral("Aplicando atualizações para a versão %1...").arg(versao);
-}
-
-// The run's lines before its first step: the version read and the empty line.
-QStringList abertura(int versao)
-{
-    return linhasSemPassos(versao).mid(0, 6);
-}
-
-// The lines of the steps `desde` to `ate`, as a successful run logs them.
-QStringList linhasDosPassos(int desde, int ate)
-{
-    const QStringList& log = logEsperado();
-    const qsizetype inicio = log.indexOf(cabecalho(desde));
-    const qsizetype fim = ate == Atualizador::versaoMaisAlta ? log.indexOf(fimDaExecucao) : log.indexOf(cabecalho(ate + 1));
-    if (inicio < 0 || fim < inicio)
-        throw std::runtime_error("log esperado sem os passos pedidos");
-    return log.mid(inicio, fim - inicio);
-}
-
-// The lines of step `versao` up to the first `ultima` (its heading included).
-QStringList linhasDoPassoAte(int versao, const QString& ultima)
-{
-    const QStringList passo = linhasDosPassos(versao, versao);
-    const qsizetype i = passo.indexOf(ultima);
-    if (i < 0)
-        throw std::runtime_error("linha fora do passo: " + ultima.toStdString());
-    return passo.mid(0, i + 1);
-}
-
-// ---------------------------------------------------------------------------
-// Copies of the sample brought by the steps to each version, made once for
-// the whole program: a case starts at its version without going through all
-// the steps before it again.
-
-struct Cadeia {
-    QTemporaryDir pasta;
-    BancoDeTeste banco;
-    int versao = 0;
-    std::map<int, QString> copias;
-
-    void guardar()
-    {
-        const QString destino = pasta.filePath(QStringLiteral("v%1.fdb").arg(versao));
-        if (!QFile::copy(banco.caminho(), destino))
-            throw std::runtime_error("cópia da versão não gravada");
-        copias[versao] = destino;
-    }
-};
-
-QString copiaNaVersao(int versao)
-{
-    static Cadeia cadeia;
-    if (cadeia.copias.empty())
-        cadeia.guardar();
-    while (cadeia.versao < versao) {
-        const ResultadoDaExecucao r = aplicarPassosAte(cadeia.banco, cadeia.versao + 1);
-        if (r.fim != Atualizador::Fim::atualizado)
-            throw std::runtime_error("a amostra não passou da versão " + std::to_string(cadeia.versao) + ": "
-                                     + texto(r.linhas) + " " + r.erro.toStdString());
-        ++cadeia.versao;
-        cadeia.guardar();
-    }
-    return cadeia.copias.at(versao);
-}
-
-// A database of its own at `versao`, in a folder with the update script files
-// of the working directory.
-std::unique_ptr<BancoDeTeste> bancoNaVersao(int versao)
-{
-    auto banco = std::make_unique<BancoDeTeste>();
-    QFile::remove(banco->caminho());
-    if (!QFile::copy(copiaNaVersao(versao), banco->caminho()))
-        throw std::runtime_error("cópia da versão não restaurada");
-    QFile::setPermissions(banco->caminho(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    return banco;
-}
-
-// ---------------------------------------------------------------------------
-// Facts about a database, each read by a query that yields 1 when it holds.
-
-struct Fato {
-    QString nome;
-    QString consulta;
-};
-
-QString existe(const QString& de)
-{
-    return QStringLiteral("select iif(count(*) > 0, 1, 0) from ") + de;
-}
-
-Fato tabela(const QString& t)
-{
-    return {QStringLiteral("tabela ") + t, existe(QStringLiteral("RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(t))};
-}
-
-Fato coluna(const QString& t, const QString& c)
-{
-    return {QStringLiteral("coluna %1.%2").arg(t, c),
-            existe(QStringLiteral("RDB$RELATION_FIELDS where RDB$RELATION_NAME = '%1' and RDB$FIELD_NAME = '%2'").arg(t, c))};
-}
-
-// The column exists and has no default of its own.
-Fato semPadrao(const QString& t, const QString& c)
-{
-    return {QStringLiteral("coluna %1.%2 sem valor padrão").arg(t, c),
-            existe(QStringLiteral("RDB$RELATION_FIELDS where RDB$RELATION_NAME = '%1' and RDB$FIELD_NAME = '%2'"
-                                  " and RDB$DEFAULT_SOURCE is null").arg(t, c))};
-}
-
-Fato naoNula(const QString& t, const QString& c)
-{
-    return {QStringLiteral("coluna %1.%2 NOT NULL").arg(t, c),
-            existe(QStringLiteral("RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
-                                  " where rf.RDB$RELATION_NAME = '%1' and rf.RDB$FIELD_NAME = '%2'"
-                                  " and coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 1").arg(t, c))};
-}
-
-Fato restricao(const QString& t, const QString& nome)
-{
-    return {QStringLiteral("restrição %1 em %2").arg(nome, t),
-            existe(QStringLiteral("RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = '%1' and RDB$CONSTRAINT_NAME = '%2'")
-                       .arg(t, nome))};
-}
-
-Fato gerador(const QString& g)
-{
-    return {QStringLiteral("gerador ") + g, existe(QStringLiteral("RDB$GENERATORS where RDB$GENERATOR_NAME = '%1'").arg(g))};
-}
-
-Fato procedimento(const QString& p)
-{
-    return {QStringLiteral("procedimento ") + p,
-            existe(QStringLiteral("RDB$PROCEDURES where RDB$PROCEDURE_NAME = '%1'").arg(p))};
-}
-
-// The procedure's stored text holds `trecho`: the definition of a given file.
-Fato procedimentoCom(const QString& p, const QString& trecho)
-{
-    return {QStringLiteral("procedimento %1 com \"%2\"").arg(p, trecho),
-            existe(QStringLiteral("RDB$PROCEDURES where RDB$PROCEDURE_NAME = '%1' and RDB$PROCEDURE_SOURCE containing '%2'")
-                       .arg(p, trecho))};
-}
-
-Fato gatilho(const QString& g)
-{
-    return {QStringLiteral("gatilho ") + g, existe(QStringLiteral("RDB$TRIGGERS where RDB$TRIGGER_NAME = '%1'").arg(g))};
-}
-
-Fato direito(const QString& usuario, const QString& privilegio, const QString& objeto)
-{
-    return {QStringLiteral("direito %1 de %2 em %3").arg(privilegio, usuario, objeto),
-            existe(QStringLiteral("RDB$USER_PRIVILEGES where RDB$USER = '%1' and RDB$PRIVILEGE = '%2'"
-                                  " and RDB$RELATION_NAME = '%3'").arg(usuario, privilegio, objeto))};
-}
-
-Fato vazia(const QString& t)
-{
-    return {QStringLiteral("%1 vazia").arg(t), QStringLiteral("select iif(count(*) = 0, 1, 0) from ") + t};
-}
-
-Fato linha(const QString& t, const QString& condicao)
-{
-    return {QStringLiteral("linha de %1 com %2").arg(t, condicao), existe(t + QStringLiteral(" where ") + condicao)};
-}
-
-Fato nao(const Fato& f)
-{
-    return {QStringLiteral("não ") + f.nome, QStringLiteral("select 1 - (%1) from RDB$DATABASE").arg(f.consulta)};
-}
-
-bool vale(const BancoDeTeste& banco, const Fato& fato)
-{
-    return banco.valor(fato.consulta) == u"1";
-}
-
-void conferir(const BancoDeTeste& banco, const std::vector<Fato>& confirmados, const std::vector<Fato>& desfeitos,
-              const char* caso)
-{
-    for (const Fato& f : confirmados)
-        EXPECT_TRUE(vale(banco, f)) << caso << ": devia estar confirmado: " << f.nome.toStdString();
-    for (const Fato& f : desfeitos)
-        EXPECT_FALSE(vale(banco, f)) << caso << ": não devia estar confirmado: " << f.nome.toStdString();
-}
-
-// ---------------------------------------------------------------------------
-// Injected failures.
-
-// An exception raised before every DDL statement on `objeto` whose text
-// holds `trecho`: the statement is refused as the server refuses any other.
-QStringList recusarDdl(const QString& objeto, const QString& trecho = QString())
-{
-    return {QStringLiteral("CREATE EXCEPTION FALHA_PROVOCADA 'recusado pelo teste'"),
-            QStringLiteral("CREATE TRIGGER RECUSA_DDL ACTIVE BEFORE ANY DDL STATEMENT POSITION 0 AS BEGIN "
-                           "IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = '%1' "
-                           "AND RDB$GET_CONTEXT('DDL_TRIGGER', 'SQL_TEXT') CONTAINING '%2') "
-                           "THEN EXCEPTION FALHA_PROVOCADA; END")
-                .arg(objeto, trecho)};
-}
-const char* const falhaProvocada = "FALHA_PROVOCADA";
-
-QByteArray lerArquivo(const QString& caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sem o arquivo " + caminho.toStdString());
-    return f.readAll();
-}
-
-void gravarArquivo(const QString& caminho, const QByteArray& conteudo)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("arquivo não gravado: " + caminho.toStdString());
-    f.write(conteudo);
-}
-
-// A copy of an update script file of the working directory with one text
-// replaced by another.
-void trocarNoArquivo(const QString& pasta, const char* nome, const QByteArray& de, const QByteArray& para)
-{
-    const QString caminho = pasta + u'/' + QString::fromLatin1(nome);
-    QByteArray conteudo = lerArquivo(caminho);
-    if (!conteudo.contains(de))
-        throw std::runtime_error(std::string(nome) + " não tem o texto a trocar");
-    gravarArquivo(caminho, conteudo.replace(de, para));
-}
 
 // ---------------------------------------------------------------------------
 // Reading a database's schema in the words of the steps' own texts.
@@ -848,20 +595,12 @@ TEST(ConversoesComLinhas, ValoresDasLinhasPresentesENulidadeFinal)
 
 // ===========================================================================
 // One failing action per transaction: what the failed run leaves committed,
-// and where the next run stops.
+// and the run after the cause is removed, which goes on from there to 28.
 
-struct CasoDeFalha {
-    const char* nome;
-    int versao;             // the step that fails; the copy starts one below it
-    QStringList preparar;   // run on the copy before the run
-    std::function<void(const QString& pasta)> arquivos;  // changes to the working directory
-    const char* ultimaLinha;  // the step's line under which the failing action runs
-    const char* causa;        // in the error text: the injected cause
-    bool caixaDeErro;         // the failure escapes the step: no "  Erro: " line
-    std::vector<Fato> confirmados;
-    std::vector<Fato> desfeitos;
-    const char* linhaDaRepeticao;  // where the next run stops, with "  Erro: "
-};
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // What versions 21 and 22 commit, one fact per action in the order of their
 // tables; a failure at action k leaves exactly the facts before k.
@@ -888,12 +627,6 @@ std::vector<Fato> fatosDaVersao22()
             nao(restricao(t, QStringLiteral("PK_PARAMSEXPORTACAO_0"))), coluna(t, QStringLiteral("LOCAL_ID"))};
 }
 
-std::vector<Fato> operator+(std::vector<Fato> a, const std::vector<Fato>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<Fato> antesDe(const std::vector<Fato>& fatos, size_t acao)
 {
     return {fatos.begin(), fatos.begin() + static_cast<std::ptrdiff_t>(acao - 1)};
@@ -904,209 +637,221 @@ std::vector<Fato> depoisDe(const std::vector<Fato>& fatos, size_t acao)
     return {fatos.begin() + static_cast<std::ptrdiff_t>(acao), fatos.end()};
 }
 
+// "Retomando a versão 21: transações 1 a 4 já aplicadas.", or none before any commit.
+const char* retomadaApos(int versao, int aplicadas)
+{
+    static std::deque<std::string> linhas;  // the cases keep pointers into it
+    if (aplicadas == 0)
+        return nullptr;
+    const QString quais = aplicadas == 1   ? QStringLiteral("transação 1 já aplicada")
+                          : aplicadas == 2 ? QStringLiteral("transações 1 e 2 já aplicadas")
+                                           : QStringLiteral("transações 1 a %1 já aplicadas").arg(aplicadas);
+    linhas.push_back(QStringLiteral("Retomando a versão %1: %2.").arg(versao).arg(quais).toStdString());
+    return linhas.back().c_str();
+}
+
+// A commit refused by the database when `condicao` holds on the committing
+// transaction: the step does not catch a refused commit.
+QStringList recusarConfirmacao(const QString& condicao)
+{
+    return {q("CREATE EXCEPTION FALHA_PROVOCADA 'recusado pelo teste'"),
+            q("CREATE TRIGGER RECUSA_CONFIRMACAO ACTIVE ON TRANSACTION COMMIT POSITION 0 AS DECLARE N INTEGER; BEGIN %1 END")
+                .arg(condicao)};
+}
+const QStringList semRecusaDeConfirmacao = {q("DROP TRIGGER RECUSA_CONFIRMACAO"), q("DROP EXCEPTION FALHA_PROVOCADA")};
+
 const QStringList leiturasDeTotalizador = {
-    QStringLiteral("insert into TOTALIZADORES (EQUIP_ID, STATUS, DATA, VALOR) values (1, 0, '2024-03-15 10:00:00', 1200)"),
-    QStringLiteral("insert into TOTALIZADORES_ANTERIORES (EQUIP_ID, STATUS, DATA, VALOR) values (1, 0, '2024-03-14 10:00:00', 1100)"),
+    q("insert into TOTALIZADORES (EQUIP_ID, STATUS, DATA, VALOR) values (1, 0, '2024-03-15 10:00:00', 1200)"),
+    q("insert into TOTALIZADORES_ANTERIORES (EQUIP_ID, STATUS, DATA, VALOR) values (1, 0, '2024-03-14 10:00:00', 1100)"),
 };
 
 // The only variable 0 of the sample goes; the spare channel that points at
-// it moves to another.
+// it moves to another. Taken back, both are as in the sample.
 const QStringList semVariavelZero = {
-    QStringLiteral("update CANAIS set VAR_ID = 1 where VAR_ID = 0"),
-    QStringLiteral("delete from VARIAVEIS where VAR_ID = 0"),
+    q("update CANAIS set VAR_ID = 1 where VAR_ID = 0"),
+    q("delete from VARIAVEIS where VAR_ID = 0"),
+};
+const QStringList comVariavelZero = {
+    q("insert into VARIAVEIS (VAR_ID, DESCRICAO, TIPO, UNIDADE) values (0, 'Sem variável', 'I', NULL)"),
+    q("update CANAIS set VAR_ID = 0 where CANAL_ID = 11"),
 };
 
 std::vector<CasoDeFalha> casosDeFalha()
 {
-    const auto q = [](const char* s) { return QString::fromUtf8(s); };
     const QString rateios = q("RATEIOS");
     const QString segmentos = q("PERIODOS_SEGMENTOS");
     std::vector<CasoDeFalha> casos = {
         // --- version 8 ---
-        {"versão 8, transação 1: PERIODOS_SEGMENTOS já existe", 8,
-         {q("CREATE TABLE PERIODOS_SEGMENTOS (SEGMENTO_ID INTEGER)")}, {},
-         "Criando tabela PERIODOS_SEGMENTOS...", "PERIODOS_SEGMENTOS", false,
-         {},
-         {vazia(rateios), naoNula(rateios, q("GRUPO_ID")), gerador(q("GEN_SEGMENTOID"))},
-         "Criando tabela PERIODOS_SEGMENTOS..."},
-        {"versão 8, transação 2: GEN_SEGMENTOID já existe", 8,
-         {q("CREATE GENERATOR GEN_SEGMENTOID")}, {},
-         "Criando generator GEN_SEGMENTOID...", "GEN_SEGMENTOID", false,
-         {vazia(rateios), vazia(q("RATEIO_PARTICIPANTES")), vazia(q("RATEIO_ITENS")), vazia(q("RATEIO_EXECS")),
-          vazia(q("RATEIO_EXECITENS")), vazia(q("RATEIO_RESULTADOS")), naoNula(rateios, q("GRUPO_ID")), tabela(segmentos)},
-         {direito(q("CONFIGAPP"), q("S"), segmentos), direito(q("COMMSVC"), q("S"), segmentos),
-          gatilho(q("TRIG_PERIODOS_SEGMENTOS_1"))},
-         "Criando tabela PERIODOS_SEGMENTOS..."},
-        // A column of PERIODOS that the rows lack: the conversion is not caught.
-        {"versão 8, transação 3: PERIODOS sem DIAS", 8,
-         {q("alter table PERIODOS drop DIAS")}, {},
-         "Convertendo períodos antigos para segmentos...", "DIAS", true,
-         {vazia(rateios), tabela(segmentos), direito(q("CONFIGAPP"), q("S"), segmentos),
-          direito(q("COMMSVC"), q("S"), segmentos), gerador(q("GEN_SEGMENTOID")), gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")),
-          vazia(segmentos), coluna(q("PERIODOS"), q("STARTTIME"))},
-         {},
-         "Criando tabela PERIODOS_SEGMENTOS..."},
+        {.nome = "versão 8, transação 1: PERIODOS_SEGMENTOS recusada", .versao = 8,
+         .causa = recusarDdl(segmentos), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela PERIODOS_SEGMENTOS...", .trecho = falhaProvocada,
+         .desfeitos = {vazia(rateios), naoNula(rateios, q("GRUPO_ID")), tabela(segmentos)}},
+        {.nome = "versão 8, transação 2: GEN_SEGMENTOID recusado", .versao = 8,
+         .causa = recusarDdl(q("GEN_SEGMENTOID")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando generator GEN_SEGMENTOID...", .trecho = falhaProvocada,
+         .confirmados = {vazia(rateios), vazia(q("RATEIO_PARTICIPANTES")), vazia(q("RATEIO_ITENS")), vazia(q("RATEIO_EXECS")),
+                         vazia(q("RATEIO_EXECITENS")), vazia(q("RATEIO_RESULTADOS")), naoNula(rateios, q("GRUPO_ID")),
+                         tabela(segmentos)},
+         .desfeitos = {direito(q("CONFIGAPP"), q("S"), segmentos), direito(q("COMMSVC"), q("S"), segmentos),
+                       gatilho(q("TRIG_PERIODOS_SEGMENTOS_1"))},
+         .retomada = "Retomando a versão 8: transação 1 já aplicada."},
+        // The commit of the converted segments is refused: it escapes the step.
+        {.nome = "versão 8, transação 3: a confirmação dos segmentos é recusada", .versao = 8,
+         .causa = recusarConfirmacao(q("N = 0; BEGIN EXECUTE STATEMENT 'SELECT COUNT(*) FROM PERIODOS_SEGMENTOS' INTO :N;"
+                                       " WHEN ANY DO N = 0; END IF (N > 0) THEN EXCEPTION FALHA_PROVOCADA;")),
+         .semCausa = semRecusaDeConfirmacao,
+         .ultimaLinha = "Convertendo períodos antigos para segmentos...", .trecho = falhaProvocada, .caixaDeErro = true,
+         .confirmados = {vazia(rateios), tabela(segmentos), direito(q("CONFIGAPP"), q("S"), segmentos),
+                         direito(q("COMMSVC"), q("S"), segmentos), gerador(q("GEN_SEGMENTOID")),
+                         gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")), vazia(segmentos), coluna(q("PERIODOS"), q("STARTTIME"))},
+         .retomada = "Retomando a versão 8: transações 1 e 2 já aplicadas."},
         // A view that reads ENDTIME stops the script at its second statement.
-        {"versão 8, transação 4: uma visão lê ENDTIME", 8,
-         {q("CREATE VIEW V_FIM_DOS_PERIODOS AS SELECT PERIODO_ID, ENDTIME FROM PERIODOS")}, {},
-         "Excluindo campos da tabela PERIODOS...", "ENDTIME", false,
-         {vazia(rateios), gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")),
-          {q("um segmento por período"), q("select iif((select count(*) from PERIODOS_SEGMENTOS) = 8 and"
-                                           " (select count(*) from PERIODOS) = 8, 1, 0) from RDB$DATABASE")},
-          coluna(q("PERIODOS"), q("STARTTIME")), coluna(q("PERIODOS"), q("DIAS"))},
-         {},
-         "Criando tabela PERIODOS_SEGMENTOS..."},
+        {.nome = "versão 8, transação 4: uma visão lê ENDTIME", .versao = 8,
+         .causa = {q("CREATE VIEW V_FIM_DOS_PERIODOS AS SELECT PERIODO_ID, ENDTIME FROM PERIODOS")},
+         .semCausa = {q("DROP VIEW V_FIM_DOS_PERIODOS")},
+         .ultimaLinha = "Excluindo campos da tabela PERIODOS...", .trecho = "ENDTIME",
+         .confirmados = {vazia(rateios), gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")),
+                         valor(q("um segmento por período"),
+                               q("select iif((select count(*) from PERIODOS_SEGMENTOS) = 8 and"
+                                 " (select count(*) from PERIODOS) = 8, 1, 0) from RDB$DATABASE"), q("1")),
+                         coluna(q("PERIODOS"), q("STARTTIME")), coluna(q("PERIODOS"), q("DIAS"))},
+         .retomada = "Retomando a versão 8: transações 1 a 3 já aplicadas."},
 
         // --- version 9 ---
-        {"versão 9, transação 1: update9_1.sql lê uma tabela que não existe", 9, {},
-         [](const QString& pasta) { trocarNoArquivo(pasta, "update9_1.sql", "FROM RATEIO_EXECS", "FROM RATEIO_EXECUCOES"); },
-         "Inserindo o procedimento RATEIO_TARIFA_DEMANDA...", "RATEIO_EXECUCOES", false,
-         {},
-         {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA")),
-          procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))},
-         "Inserindo o procedimento RATEIO_TARIFA_DEMANDA..."},
-        // Files that name the tariff and demand procedure otherwise: the grant
-        // of action 5 names a procedure that does not exist.
-        {"versão 9, transação 2: arquivos com outro nome para RATEIO_TARIFA_DEMANDA", 9, {},
-         [](const QString& pasta) {
-             for (const char* nome : {"update9_1.sql", "update9_2.sql"})
-                 trocarNoArquivo(pasta, nome, "RATEIO_TARIFA_DEMANDA", "RATEIO_TARIFADEMANDA");
-         },
-         "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", "RATEIO_TARIFA_DEMANDA", false,
-         {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFADEMANDA")),
-          procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))},
-         {direito(q("CONFIGAPP"), q("X"), q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA"))},
-         // The files redefine in place: they run again, and the grant fails again.
-         "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA..."},
+        {.nome = "versão 9, transação 1: update9_1.sql lê uma tabela que não existe", .versao = 9,
+         .arquivos = [](const QString& pasta) { trocarNoArquivo(pasta, "update9_1.sql", "FROM RATEIO_EXECS", "FROM RATEIO_EXECUCOES"); },
+         .ultimaLinha = "Inserindo o procedimento RATEIO_TARIFA_DEMANDA...", .trecho = "RATEIO_EXECUCOES",
+         .desfeitos = {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA")),
+                       procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))}},
+        // The commit of the grants is refused: it escapes the step.
+        {.nome = "versão 9, transação 2: a confirmação dos direitos é recusada", .versao = 9,
+         .causa = recusarConfirmacao(q("IF (EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'CONFIGAPP'"
+                                       " AND RDB$RELATION_NAME = 'RATEIO_TARIFA_DEMANDA')) THEN EXCEPTION FALHA_PROVOCADA;")),
+         .semCausa = semRecusaDeConfirmacao,
+         .ultimaLinha = "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", .trecho = falhaProvocada,
+         .caixaDeErro = true,
+         .confirmados = {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA")),
+                         procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))},
+         .desfeitos = {direito(q("CONFIGAPP"), q("X"), q("RATEIO_DEMANDA"))},
+         .retomada = "Retomando a versão 9: transação 1 já aplicada."},
 
         // --- version 13 ---
-        {"versão 13, transação 1: USUARIOS já tem ATIVO", 13,
-         {q("ALTER TABLE USUARIOS ADD ATIVO SMALLINT")}, {},
-         "Adicionando campo ATIVO à tabela USUARIOS...", "ATIVO", false,
-         {},
-         {tabela(q("LOG_USUARIOS"))},
-         "Adicionando campo ATIVO à tabela USUARIOS..."},
-        {"versão 13, transação 2: a ativação dos usuários é recusada", 13,
-         recusarDdl(q("USUARIOS"), q("DROP DEFAULT")), {},
-         "Ativando usuários do banco...", falhaProvocada, false,
-         {tabela(q("LOG_USUARIOS")), direito(q("CONFIGAPP"), q("S"), q("LOG_USUARIOS")),
-          direito(q("COMMSVC"), q("S"), q("LOG_USUARIOS")), coluna(q("USUARIOS"), q("ATIVO"))},
-         {semPadrao(q("USUARIOS"), q("ATIVO"))},
-         // Action 1 has no line: the heading is the last line before the error.
-         "Aplicando atualizações para a versão 13..."},
+        {.nome = "versão 13, transação 1: ATIVO recusado", .versao = 13,
+         .causa = recusarDdl(q("USUARIOS"), q("ATIVO")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Adicionando campo ATIVO à tabela USUARIOS...", .trecho = falhaProvocada,
+         .desfeitos = {tabela(q("LOG_USUARIOS"))}},
+        {.nome = "versão 13, transação 2: a ativação dos usuários é recusada", .versao = 13,
+         .causa = recusarDdl(q("USUARIOS"), q("DROP DEFAULT")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Ativando usuários do banco...", .trecho = falhaProvocada,
+         .confirmados = {tabela(q("LOG_USUARIOS")), direito(q("CONFIGAPP"), q("S"), q("LOG_USUARIOS")),
+                         direito(q("COMMSVC"), q("S"), q("LOG_USUARIOS")), coluna(q("USUARIOS"), q("ATIVO"))},
+         .desfeitos = {semPadrao(q("USUARIOS"), q("ATIVO"))},
+         .retomada = "Retomando a versão 13: transação 1 já aplicada."},
 
         // --- version 14 ---
-        {"versão 14, transação 1: TAGS já tem PARENT_ID", 14,
-         {q("ALTER TABLE TAGS ADD PARENT_ID INTEGER")}, {},
-         "Adicionando campo PARENT_ID à tabela TAGS...", "PARENT_ID", false,
-         {},
-         {coluna(q("TAGS"), q("TIPO")), procedimento(q("DISTRIBUICAO_TAG"))},
-         "Adicionando campo PARENT_ID à tabela TAGS..."},
-        {"versão 14, transação 2: GRUPO_FP_ANO é recusado", 14,
-         recusarDdl(q("GRUPO_FP_ANO")), {},
-         "Modificando o procedimento GRUPO_FP_ANO...", falhaProvocada, false,
-         {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID"))},
-         {procedimento(q("DISTRIBUICAO_TAG")), procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID"))},
-         "Adicionando campo TIPO à tabela TAGS..."},
-        {"versão 14, transação 3: o preenchimento de TAGS é recusado", 14,
-         recusarDdl(q("TAGS"), q("DROP DEFAULT")), {},
-         "Setando valores default TIPO e PARENT_ID para a tabela TAGS...", falhaProvocada, false,
-         {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID")), procedimento(q("DISTRIBUICAO_TAG")),
-          procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID")), procedimentoCom(q("GRUPO_FP_ANO"), q("PARENT_ID"))},
-         {direito(q("CONFIGAPP"), q("X"), q("DISTRIBUICAO_TAG"))},
-         "Adicionando campo TIPO à tabela TAGS..."},
+        {.nome = "versão 14, transação 1: PARENT_ID recusado", .versao = 14,
+         .causa = recusarDdl(q("TAGS"), q("PARENT_ID")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Adicionando campo PARENT_ID à tabela TAGS...", .trecho = falhaProvocada,
+         .desfeitos = {coluna(q("TAGS"), q("TIPO")), procedimento(q("DISTRIBUICAO_TAG"))}},
+        {.nome = "versão 14, transação 2: GRUPO_FP_ANO é recusado", .versao = 14,
+         .causa = recusarDdl(q("GRUPO_FP_ANO")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Modificando o procedimento GRUPO_FP_ANO...", .trecho = falhaProvocada,
+         .confirmados = {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID"))},
+         .desfeitos = {procedimento(q("DISTRIBUICAO_TAG")), procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID"))},
+         .retomada = "Retomando a versão 14: transação 1 já aplicada."},
+        {.nome = "versão 14, transação 3: o preenchimento de TAGS é recusado", .versao = 14,
+         .causa = recusarDdl(q("TAGS"), q("DROP DEFAULT")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Setando valores default TIPO e PARENT_ID para a tabela TAGS...", .trecho = falhaProvocada,
+         .confirmados = {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID")), procedimento(q("DISTRIBUICAO_TAG")),
+                         procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID")), procedimentoCom(q("GRUPO_FP_ANO"), q("PARENT_ID"))},
+         .desfeitos = {direito(q("CONFIGAPP"), q("X"), q("DISTRIBUICAO_TAG"))},
+         .retomada = "Retomando a versão 14: transações 1 e 2 já aplicadas."},
 
         // --- versions 16 and 18: one transaction, rolled back whole ---
-        {"versão 16: CONFIGS já tem PARAM8_NAME", 16,
-         {q("insert into CONFIGS values ('PARAM8_NAME', 'Vazão')")}, {},
-         "Adicionando linhas na tabela CONFIGS...", "PARAM8_NAME", false,
-         {},
-         {coluna(q("LOCAIS"), q("PARAM6")), linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM6_NAME'"))},
-         "Adicionando linhas na tabela CONFIGS..."},
+        {.nome = "versão 16: CONFIGS já tem PARAM8_NAME", .versao = 16,
+         .causa = {q("insert into CONFIGS values ('PARAM8_NAME', 'Vazão')")},
+         .semCausa = {q("delete from CONFIGS where PARAM_NAME = 'PARAM8_NAME'")},
+         .ultimaLinha = "Adicionando linhas na tabela CONFIGS...", .trecho = "PARAM8_NAME",
+         .desfeitos = {coluna(q("LOCAIS"), q("PARAM6")), linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM6_NAME'"))}},
         // The loop stops at the refused text: the units after it are never sent.
-        {"versão 18: CONFIGS já tem PARAM4_UNIDADE", 18,
-         {q("insert into CONFIGS values ('PARAM4_UNIDADE', 'kWh')")}, {},
-         "Adicionando unidades de parâmetros em CONFIGS...", "PARAM4_UNIDADE", false,
-         {linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM4_UNIDADE' and PARAM_VALUE = 'kWh'"))},
-         {linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM1_UNIDADE'")), linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM3_UNIDADE'")),
-          linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM5_UNIDADE'"))},
-         "Adicionando unidades de parâmetros em CONFIGS..."},
+        {.nome = "versão 18: CONFIGS já tem PARAM4_UNIDADE", .versao = 18,
+         .causa = {q("insert into CONFIGS values ('PARAM4_UNIDADE', 'kWh')")},
+         .semCausa = {q("delete from CONFIGS where PARAM_NAME = 'PARAM4_UNIDADE'")},
+         .ultimaLinha = "Adicionando unidades de parâmetros em CONFIGS...", .trecho = "PARAM4_UNIDADE",
+         .confirmados = {linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM4_UNIDADE' and PARAM_VALUE = 'kWh'"))},
+         .desfeitos = {linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM1_UNIDADE'")), linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM3_UNIDADE'")),
+                       linha(q("CONFIGS"), q("PARAM_NAME = 'PARAM5_UNIDADE'"))}},
 
         // --- version 19 ---
-        {"versão 19, transação 1: GEN_TOTALIZADOR já existe", 19,
-         {q("CREATE GENERATOR GEN_TOTALIZADOR")}, {},
-         "Criando generator GEN_TOTALIZADOR...", "GEN_TOTALIZADOR", false,
-         {},
-         {tabela(q("TOTALIZADORES"))},
-         "Criando generator GEN_TOTALIZADOR..."},
-        {"versão 19, transação 2: o nome FK_TOTALIZADORES_0 já está em uso", 19,
-         {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
-            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")}, {},
-         "Criando tabela TOTALIZADORES...", "FK_TOTALIZADORES_0", false,
-         {gerador(q("GEN_TOTALIZADOR"))},
-         {tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES"))},
-         "Criando generator GEN_TOTALIZADOR..."},
-        {"versão 19, transação 3: TOTALIZADORES_ANTERIORES já existe", 19,
-         {q("CREATE TABLE TOTALIZADORES_ANTERIORES (EQUIP_ID INTEGER)")}, {},
-         "Criando tabela TOTALIZADORES_ANTERIORES...", "TOTALIZADORES_ANTERIORES", false,
-         {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")), restricao(q("TOTALIZADORES"), q("PK_TOTALIZADORES_0")),
-          restricao(q("TOTALIZADORES"), q("FK_TOTALIZADORES_0")), direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES")),
-          direito(q("COMMSVC"), q("S"), q("TOTALIZADORES"))},
-         {direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES_ANTERIORES")), tabela(q("PARAMSEXPORTACAO"))},
-         "Criando generator GEN_TOTALIZADOR..."},
-        {"versão 19, transação 4: o nome FK_PARAMSEXPORTACAO_0 já está em uso", 19,
-         {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
-            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")}, {},
-         "Criando tabela PARAMSEXPORTACAO...", "FK_PARAMSEXPORTACAO_0", false,
-         {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES")),
-          restricao(q("TOTALIZADORES_ANTERIORES"), q("PK_TOTALIZADORESANTERIORES_0")),
-          restricao(q("TOTALIZADORES_ANTERIORES"), q("FK_TOTALIZADORESANTERIORES_0")),
-          direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES_ANTERIORES")),
-          direito(q("COMMSVC"), q("S"), q("TOTALIZADORES_ANTERIORES"))},
-         {tabela(q("PARAMSEXPORTACAO"))},
-         "Criando generator GEN_TOTALIZADOR..."},
+        {.nome = "versão 19, transação 1: GEN_TOTALIZADOR recusado", .versao = 19,
+         .causa = recusarDdl(q("GEN_TOTALIZADOR")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando generator GEN_TOTALIZADOR...", .trecho = falhaProvocada,
+         .desfeitos = {tabela(q("TOTALIZADORES"))}},
+        {.nome = "versão 19, transação 2: o nome FK_TOTALIZADORES_0 já está em uso", .versao = 19,
+         .causa = {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
+                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         .semCausa = {q("DROP TABLE TOTALIZADORES_VELHOS")},
+         .ultimaLinha = "Criando tabela TOTALIZADORES...", .trecho = "FK_TOTALIZADORES_0",
+         .confirmados = {gerador(q("GEN_TOTALIZADOR"))},
+         .desfeitos = {tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES"))},
+         .retomada = "Retomando a versão 19: transação 1 já aplicada."},
+        {.nome = "versão 19, transação 3: TOTALIZADORES_ANTERIORES recusada", .versao = 19,
+         .causa = recusarDdl(q("TOTALIZADORES_ANTERIORES")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela TOTALIZADORES_ANTERIORES...", .trecho = falhaProvocada,
+         .confirmados = {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")),
+                         restricao(q("TOTALIZADORES"), q("PK_TOTALIZADORES_0")),
+                         restricao(q("TOTALIZADORES"), q("FK_TOTALIZADORES_0")), direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES")),
+                         direito(q("COMMSVC"), q("S"), q("TOTALIZADORES"))},
+         .desfeitos = {tabela(q("TOTALIZADORES_ANTERIORES")), tabela(q("PARAMSEXPORTACAO"))},
+         .retomada = "Retomando a versão 19: transações 1 e 2 já aplicadas."},
+        {.nome = "versão 19, transação 4: o nome FK_PARAMSEXPORTACAO_0 já está em uso", .versao = 19,
+         .causa = {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
+                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         .semCausa = {q("DROP TABLE EXPORTACAO_VELHA")},
+         .ultimaLinha = "Criando tabela PARAMSEXPORTACAO...", .trecho = "FK_PARAMSEXPORTACAO_0",
+         .confirmados = {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES")),
+                         restricao(q("TOTALIZADORES_ANTERIORES"), q("PK_TOTALIZADORESANTERIORES_0")),
+                         restricao(q("TOTALIZADORES_ANTERIORES"), q("FK_TOTALIZADORESANTERIORES_0")),
+                         direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES_ANTERIORES")),
+                         direito(q("COMMSVC"), q("S"), q("TOTALIZADORES_ANTERIORES"))},
+         .desfeitos = {tabela(q("PARAMSEXPORTACAO"))},
+         .retomada = "Retomando a versão 19: transações 1 a 3 já aplicadas."},
 
         // --- version 20 ---
-        {"versão 20, transação 1: CLIENTES já tem GOSOFT_UNIDADE", 20,
-         {q("ALTER TABLE CLIENTES ADD GOSOFT_UNIDADE CHAR(6)")}, {},
-         "Atualizando tabela CLIENTES...", "GOSOFT_UNIDADE", false,
-         {},
-         {coluna(q("CLIENTES"), q("GOSOFT_BLOCO"))},
-         "Atualizando tabela CLIENTES..."},
-        {"versão 20, transação 2: LOCAIS já tem GOSOFT_UNIDADE", 20,
-         {q("ALTER TABLE LOCAIS ADD GOSOFT_UNIDADE CHAR(6)")}, {},
-         "Atualizando tabela LOCAIS...", "GOSOFT_UNIDADE", false,
-         {coluna(q("CLIENTES"), q("GOSOFT_BLOCO")), coluna(q("CLIENTES"), q("GOSOFT_UNIDADE"))},
-         {coluna(q("LOCAIS"), q("GOSOFT_BLOCO"))},
-         "Atualizando tabela CLIENTES..."},
+        {.nome = "versão 20, transação 1: GOSOFT_UNIDADE de CLIENTES recusado", .versao = 20,
+         .causa = recusarDdl(q("CLIENTES"), q("GOSOFT_UNIDADE")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Atualizando tabela CLIENTES...", .trecho = falhaProvocada,
+         .desfeitos = {coluna(q("CLIENTES"), q("GOSOFT_BLOCO"))}},
+        {.nome = "versão 20, transação 2: GOSOFT_UNIDADE de LOCAIS recusado", .versao = 20,
+         .causa = recusarDdl(q("LOCAIS"), q("GOSOFT_UNIDADE")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Atualizando tabela LOCAIS...", .trecho = falhaProvocada,
+         .confirmados = {coluna(q("CLIENTES"), q("GOSOFT_BLOCO")), coluna(q("CLIENTES"), q("GOSOFT_UNIDADE"))},
+         .desfeitos = {coluna(q("LOCAIS"), q("GOSOFT_BLOCO"))},
+         .retomada = "Retomando a versão 20: transação 1 já aplicada."},
 
         // --- versions 23 and 27: one transaction per table ---
-        {"versão 23, transação 1: WATTICS_CONFIGS já existe", 23,
-         {q("CREATE TABLE WATTICS_CONFIGS (PARAM VARCHAR(32))")}, {},
-         "Criando tabela WATTICS_CONFIGS...", "WATTICS_CONFIGS", false,
-         {},
-         {direito(q("COMMSVC"), q("S"), q("WATTICS_CONFIGS")), tabela(q("WATTICS_ITEMS"))},
-         "Criando tabela WATTICS_CONFIGS..."},
-        {"versão 23, transação 2: WATTICS_ITEMS já existe", 23,
-         {q("CREATE TABLE WATTICS_ITEMS (CANAL_ID INTEGER)")}, {},
-         "Criando tabela WATTICS_ITEMS...", "WATTICS_ITEMS", false,
-         {tabela(q("WATTICS_CONFIGS")), direito(q("COMMSVC"), q("U"), q("WATTICS_CONFIGS")),
-          direito(q("CONFIGAPP"), q("U"), q("WATTICS_CONFIGS"))},
-         {direito(q("COMMSVC"), q("S"), q("WATTICS_ITEMS")), direito(q("CONFIGAPP"), q("S"), q("WATTICS_ITEMS"))},
-         "Criando tabela WATTICS_CONFIGS..."},
-        {"versão 27, transação 1: ORANGE_CONFIGS já existe", 27,
-         {q("CREATE TABLE ORANGE_CONFIGS (PARAMETRO VARCHAR(32))")}, {},
-         "Criando tabela ORANGE_CONFIGS...", "ORANGE_CONFIGS", false,
-         {},
-         {direito(q("COMMSVC"), q("S"), q("ORANGE_CONFIGS")), tabela(q("ORANGE_ITEMS"))},
-         "Criando tabela ORANGE_CONFIGS..."},
-        {"versão 27, transação 2: ORANGE_ITEMS já existe", 27,
-         {q("CREATE TABLE ORANGE_ITEMS (ID_CANAL INTEGER)")}, {},
-         "Criando tabela ORANGE_ITEMS...", "ORANGE_ITEMS", false,
-         {tabela(q("ORANGE_CONFIGS")), direito(q("COMMSVC"), q("D"), q("ORANGE_CONFIGS")),
-          direito(q("CONFIGAPP"), q("D"), q("ORANGE_CONFIGS"))},
-         {direito(q("COMMSVC"), q("S"), q("ORANGE_ITEMS")), direito(q("CONFIGAPP"), q("S"), q("ORANGE_ITEMS"))},
-         "Criando tabela ORANGE_CONFIGS..."},
+        {.nome = "versão 23, transação 1: WATTICS_CONFIGS recusada", .versao = 23,
+         .causa = recusarDdl(q("WATTICS_CONFIGS")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela WATTICS_CONFIGS...", .trecho = falhaProvocada,
+         .desfeitos = {direito(q("COMMSVC"), q("S"), q("WATTICS_CONFIGS")), tabela(q("WATTICS_ITEMS"))}},
+        {.nome = "versão 23, transação 2: WATTICS_ITEMS recusada", .versao = 23,
+         .causa = recusarDdl(q("WATTICS_ITEMS")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela WATTICS_ITEMS...", .trecho = falhaProvocada,
+         .confirmados = {tabela(q("WATTICS_CONFIGS")), direito(q("COMMSVC"), q("U"), q("WATTICS_CONFIGS")),
+                         direito(q("CONFIGAPP"), q("U"), q("WATTICS_CONFIGS"))},
+         .desfeitos = {direito(q("COMMSVC"), q("S"), q("WATTICS_ITEMS")), direito(q("CONFIGAPP"), q("S"), q("WATTICS_ITEMS"))},
+         .retomada = "Retomando a versão 23: transação 1 já aplicada."},
+        {.nome = "versão 27, transação 1: ORANGE_CONFIGS recusada", .versao = 27,
+         .causa = recusarDdl(q("ORANGE_CONFIGS")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela ORANGE_CONFIGS...", .trecho = falhaProvocada,
+         .desfeitos = {direito(q("COMMSVC"), q("S"), q("ORANGE_CONFIGS")), tabela(q("ORANGE_ITEMS"))}},
+        {.nome = "versão 27, transação 2: ORANGE_ITEMS recusada", .versao = 27,
+         .causa = recusarDdl(q("ORANGE_ITEMS")), .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Criando tabela ORANGE_ITEMS...", .trecho = falhaProvocada,
+         .confirmados = {tabela(q("ORANGE_CONFIGS")), direito(q("COMMSVC"), q("D"), q("ORANGE_CONFIGS")),
+                         direito(q("CONFIGAPP"), q("D"), q("ORANGE_CONFIGS"))},
+         .desfeitos = {direito(q("COMMSVC"), q("S"), q("ORANGE_ITEMS")), direito(q("CONFIGAPP"), q("S"), q("ORANGE_ITEMS"))},
+         .retomada = "Retomando a versão 27: transação 1 já aplicada."},
     };
 
     // Versions 21 and 22: one transaction per statement, so one case per action.
@@ -1134,84 +879,71 @@ std::vector<CasoDeFalha> casosDeFalha()
         {"PARAMSEXPORTACAO", "PK_PARAMSEXPORTACAO_0", "Atualizando tabela PARAMSEXPORTACAO..."},
         {"PARAMSEXPORTACAO", "ADD LOCAL_ID", "Atualizando tabela PARAMSEXPORTACAO..."},
     };
-    static std::deque<std::string> nomes;  // the cases keep pointers into it
     const auto porAcao = [&](int versao, const std::vector<AcaoRecusada>& acoes, const std::vector<Fato>& fatos,
-                             const QStringList& linhas, const char* repeticao) {
+                             const QStringList& preparo) {
         for (size_t k = 1; k <= acoes.size(); ++k) {
             const AcaoRecusada& a = acoes[k - 1];
-            nomes.push_back("versão " + std::to_string(versao) + ", ação " + std::to_string(k) + " recusada");
-            casos.push_back({nomes.back().c_str(), versao,
-                             linhas + recusarDdl(QString::fromLatin1(a.objeto), QString::fromLatin1(a.trecho)), {},
-                             a.linha, falhaProvocada, false, antesDe(fatos, k), depoisDe(fatos, k),
-                             k == 1 ? a.linha : repeticao});
+            casos.push_back({.nome = "versão " + std::to_string(versao) + ", ação " + std::to_string(k) + " recusada",
+                             .versao = versao, .preparo = preparo,
+                             .causa = recusarDdl(QString::fromLatin1(a.objeto), QString::fromLatin1(a.trecho)),
+                             .semCausa = semRecusaDeDdl, .ultimaLinha = a.linha, .trecho = falhaProvocada,
+                             .confirmados = antesDe(fatos, k), .desfeitos = depoisDe(fatos, k),
+                             .retomada = retomadaApos(versao, static_cast<int>(k) - 1)});
         }
     };
-    porAcao(21, acoes21, fatosDaVersao21(), leiturasDeTotalizador, "Atualizando tabela TOTALIZADORES...");
-    porAcao(22, acoes22, fatosDaVersao22(),
-            {q("insert into PARAMSEXPORTACAO (EQUIP_ID, LUC) values (1, 'LUC-0001')")},
-            "Atualizando tabela PARAMSEXPORTACAO...");
+    porAcao(21, acoes21, fatosDaVersao21(), leiturasDeTotalizador);
+    porAcao(22, acoes22, fatosDaVersao22(), {q("insert into PARAMSEXPORTACAO (EQUIP_ID, LUC) values (1, 'LUC-0001')")});
 
     // Without a variable 0 the keys on VAR_ID are refused when their
     // transaction commits, which the step does not catch.
     const std::vector<Fato> fatos21 = fatosDaVersao21();
-    casos.push_back({"versão 21, ação 4: leituras sem a variável 0", 21, leiturasDeTotalizador + semVariavelZero, {},
-                     "Atualizando tabela TOTALIZADORES...", "FK_TOTALIZADORES_1", true, antesDe(fatos21, 4),
-                     depoisDe(fatos21, 4) + std::vector<Fato>{restricao(q("TOTALIZADORES"), q("FK_TOTALIZADORES_1"))},
-                     "Atualizando tabela TOTALIZADORES..."});
-    casos.push_back({"versão 21, ação 9: leituras anteriores sem a variável 0", 21,
-                     QStringList{leiturasDeTotalizador[1]} + semVariavelZero, {},
-                     "Atualizando tabela TOTALIZADORES_ANTERIORES...", "FK_TOTALIZADORESANTERIORES_1", true,
-                     antesDe(fatos21, 9),
-                     depoisDe(fatos21, 9) + std::vector<Fato>{restricao(q("TOTALIZADORES_ANTERIORES"),
-                                                                         q("FK_TOTALIZADORESANTERIORES_1"))},
-                     "Atualizando tabela TOTALIZADORES..."});
+    casos.push_back({.nome = "versão 21, ação 4: leituras sem a variável 0", .versao = 21,
+                     .preparo = leiturasDeTotalizador, .causa = semVariavelZero, .semCausa = comVariavelZero,
+                     .ultimaLinha = "Atualizando tabela TOTALIZADORES...", .trecho = "FK_TOTALIZADORES_1",
+                     .caixaDeErro = true, .confirmados = antesDe(fatos21, 4), .desfeitos = depoisDe(fatos21, 4),
+                     .retomada = retomadaApos(21, 3)});
+    casos.push_back({.nome = "versão 21, ação 9: leituras anteriores sem a variável 0", .versao = 21,
+                     .preparo = {leiturasDeTotalizador[1]}, .causa = semVariavelZero, .semCausa = comVariavelZero,
+                     .ultimaLinha = "Atualizando tabela TOTALIZADORES_ANTERIORES...",
+                     .trecho = "FK_TOTALIZADORESANTERIORES_1", .caixaDeErro = true,
+                     .confirmados = antesDe(fatos21, 9), .desfeitos = depoisDe(fatos21, 9),
+                     .retomada = retomadaApos(21, 8)});
     return casos;
 }
 
-TEST(Falhas, CadaTransacaoDeixaOQueConfirmouEARepeticaoParaOndeDeve)
+TEST(Falhas, CadaFalhaDeixaOQueConfirmouEARetomadaChegaAoFimSemPerderNada)
 {
-    for (const CasoDeFalha& caso : casosDeFalha()) {
-        SCOPED_TRACE(caso.nome);
-        const auto banco = bancoNaVersao(caso.versao - 1);
-        if (!caso.preparar.isEmpty())
-            banco->executar(caso.preparar);
-        if (caso.arquivos)
-            caso.arquivos(banco->pasta());
-        const QString anterior = QString::number(caso.versao - 1);
+    for (const CasoDeFalha& caso : casosDeFalha())
+        conferirFalhaERetomada(caso);
+}
 
-        const ResultadoDaExecucao r = executarAtualizacao(banco->caminho());
-        const QStringList ate = abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.ultimaLinha));
-        if (caso.caixaDeErro) {
-            EXPECT_EQ(r.linhas, ate) << texto(r.linhas);
-            EXPECT_FALSE(r.fim.has_value());
-            EXPECT_TRUE(r.erro.contains(QString::fromUtf8(caso.causa))) << r.erro.toStdString();
-        } else {
-            ASSERT_EQ(r.linhas.size(), ate.size() + 1) << texto(r.linhas) << "\n" << r.erro.toStdString();
-            EXPECT_EQ(r.linhas.mid(0, ate.size()), ate) << texto(r.linhas);
-            EXPECT_TRUE(r.linhas.last().startsWith(prefixoDeErro)) << r.linhas.last().toStdString();
-            EXPECT_TRUE(r.linhas.last().contains(QString::fromUtf8(caso.causa))) << r.linhas.last().toStdString();
-            EXPECT_EQ(r.fim, Atualizador::Fim::passoFalhou);
-        }
-        EXPECT_EQ(banco->versao(), anterior);
-        conferir(*banco, caso.confirmados, caso.desfeitos, caso.nome);
-
-        const ResultadoDaExecucao repeticao = executarAtualizacao(banco->caminho());
-        const QStringList ateRepeticao =
-            abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linhaDaRepeticao));
-        ASSERT_EQ(repeticao.linhas.size(), ateRepeticao.size() + 1) << "repetição:\n" << texto(repeticao.linhas)
-                                                                     << "\n" << repeticao.erro.toStdString();
-        EXPECT_EQ(repeticao.linhas.mid(0, ateRepeticao.size()), ateRepeticao) << texto(repeticao.linhas);
-        EXPECT_TRUE(repeticao.linhas.last().startsWith(prefixoDeErro)) << repeticao.linhas.last().toStdString();
-        EXPECT_EQ(repeticao.fim, Atualizador::Fim::passoFalhou);
-        EXPECT_EQ(banco->versao(), anterior);
-        conferir(*banco, caso.confirmados, caso.desfeitos, caso.nome);
-    }
+// Objects of a step already in the database, or gone from it, beside others
+// of the same transaction: no state the step leaves.
+TEST(Falhas, BancoMudadoAMaoERecusadoAntesDoPasso)
+{
+    const CasoDeRecusa casos[] = {
+        {"versão 8: PERIODOS_SEGMENTOS já existe", 8, {q("CREATE TABLE PERIODOS_SEGMENTOS (SEGMENTO_ID INTEGER)")},
+         {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: presente; esperado: ausente)"},
+        {"versão 16: CANAIS sem FK_CANAIS_3", 16, {q("ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3")},
+         {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)")},
+         "a restrição FK_CANAIS_3 (no banco: ausente; esperado: presente)"},
+        {"versão 13: USUARIOS já tem ATIVO", 13, {q("ALTER TABLE USUARIOS ADD ATIVO SMALLINT")},
+         {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: presente; esperado: ausente)"},
+        // A generator GEN_TOTALIZADOR alone is exactly what transaction 1 leaves: that goes on, this does not.
+        {"versão 19: TOTALIZADORES sem GEN_TOTALIZADOR", 19, {q("CREATE TABLE TOTALIZADORES (EQUIP_ID INTEGER)")},
+         {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: presente; esperado: ausente)"},
+        {"versão 27: ORANGE_ITEMS já existe", 27, {q("CREATE TABLE ORANGE_ITEMS (ID_CANAL INTEGER)")},
+         {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: presente; esperado: ausente)"},
+    };
+    for (const CasoDeRecusa& caso : casos)
+        conferirRecusa(caso);
 }
 
 // ===========================================================================
 // Update script files: those of versions 9 and 25 are read from the working
 // directory only, those of 14 and 17 from the executable's folder only; a
-// missing one ends the run in the error box after its action's line.
+// missing one ends the run in the error box after its action's line, and
+// with the file back the next run goes on to 28.
 
 struct ArquivoAusente {
     int versao;
@@ -1220,7 +952,7 @@ struct ArquivoAusente {
     const char* linha;
     std::vector<Fato> confirmados;
     std::vector<Fato> desfeitos;
-    const char* linhaDaRepeticao;  // with the file back, where the next run stops; none: it reaches 28
+    const char* retomada;  // with the file back, the line after the step's heading, or none
 };
 
 TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
@@ -1229,11 +961,11 @@ TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
     const std::vector<ArquivoAusente> casos = {
         {9, "update9_1.sql", false, "Inserindo o procedimento RATEIO_TARIFA_DEMANDA...",
          {}, {procedimento(q("RATEIO_DEMANDA")), procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))}, nullptr},
-        // Transaction 1 of version 14 stays: the next run stops at its column.
+        // Transaction 1 of version 14 stays: the next run goes on after it.
         {14, "update14_2.sql", true, "Modificando o procedimento GRUPO_FP_ANO...",
          {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID"))},
          {procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID")), procedimento(q("DISTRIBUICAO_TAG"))},
-         "Adicionando campo TIPO à tabela TAGS..."},
+         "Retomando a versão 14: transação 1 já aplicada."},
         {17, "update17_0.sql", true, "Modificando o procedimento RATEIO_PARAMETRO...", {}, {}, nullptr},
         {25, "update25_3.sql", false, "Alterando procedure RATEIO_PARAMETRO...",
          {}, {procedimento(q("READ_PARAMETER")), coluna(q("RATEIOS"), q("CONSUMO_MIN_PARAM"))}, nullptr},
@@ -1263,22 +995,22 @@ TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
         EXPECT_FALSE(r.fim.has_value());
         EXPECT_TRUE(r.erro.contains(nome)) << r.erro.toStdString();
         EXPECT_EQ(banco->versao(), QString::number(caso.versao - 1));
-        conferir(*banco, caso.confirmados, caso.desfeitos, caso.arquivo);
+        for (const Fato& f : caso.confirmados)
+            EXPECT_EQ(ler(*banco, f.consulta), f.esperado) << f.nome.toStdString();
+        for (const Fato& f : caso.desfeitos)
+            EXPECT_NE(ler(*banco, f.consulta), f.esperado) << f.nome.toStdString();
 
         ASSERT_TRUE(QFile::copy(scripts.filePath(nome), lido));
         const ResultadoDaExecucao repeticao = executarAtualizacao(atualizador, linhas, banco->caminho());
-        if (caso.linhaDaRepeticao) {
-            const QStringList ate =
-                abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linhaDaRepeticao));
-            ASSERT_EQ(repeticao.linhas.size(), ate.size() + 1) << texto(repeticao.linhas);
-            EXPECT_EQ(repeticao.linhas.mid(0, ate.size()), ate);
-            EXPECT_TRUE(repeticao.linhas.last().startsWith(prefixoDeErro));
-            EXPECT_EQ(banco->versao(), QString::number(caso.versao - 1));
-        } else {
+        ASSERT_EQ(repeticao.fim, Atualizador::Fim::atualizado) << texto(repeticao.linhas) << repeticao.erro.toStdString();
+        if (caso.retomada)
+            EXPECT_EQ(repeticao.linhas.value(7), QString::fromUtf8(caso.retomada)) << texto(repeticao.linhas);
+        else
             EXPECT_EQ(repeticao.linhas, abertura(caso.versao - 1) + linhasDosPassos(caso.versao, 28) + QStringList{fimDaExecucao})
                 << texto(repeticao.linhas) << "\n" << repeticao.erro.toStdString();
-            EXPECT_EQ(banco->versao(), QStringLiteral("28"));
-        }
+        EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+        EXPECT_EQ(diferencas(descreverEsquema(*banco), referenciaDaVersaoFinal().esquema), QString());
+        EXPECT_EQ(diferencas(descreverLinhas(*banco), referenciaDaVersaoFinal().linhas), QString());
     }
 }
 

@@ -233,32 +233,48 @@ const char* const consultasDoEsquema[] = {
 
 }  // namespace
 
+namespace {
+
+// Each row's columns joined by "|", nulls as <null>, on an open session.
+QStringList linhasDe(Sessao& s, const QString& select, bool comNomes = false, const QString& prefixo = QString())
+{
+    Statement st(s.db, s.t.get());
+    st.sql() << select;
+    st.execQuery();
+    QStringList linhas;
+    for (; !st.eof(); st.next()) {
+        QStringList colunas;
+        if (!prefixo.isEmpty())
+            colunas << prefixo;
+        for (int i = 0; i < st.fieldCount(); ++i) {
+            const QString v = st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString();
+            colunas << (comNomes ? st.fieldName(i) + u'=' + v : v);
+        }
+        linhas << colunas.join(u'|');
+    }
+    return linhas;
+}
+
+}  // namespace
+
 QStringList descreverEsquema(const BancoDeTeste& banco)
 {
+    Sessao s(banco.caminho());
     QStringList linhas;
     for (const char* consulta : consultasDoEsquema)
-        linhas << banco.consultar(QString::fromUtf8(consulta));
+        linhas << linhasDe(s, QString::fromUtf8(consulta));
     linhas.sort();
     return linhas;
 }
 
 QStringList descreverLinhas(const BancoDeTeste& banco)
 {
+    Sessao s(banco.caminho());
     QStringList linhas;
-    const QStringList tabelas = banco.consultar(QStringLiteral(
+    const QStringList tabelas = linhasDe(s, QStringLiteral(
         "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
-    for (const QString& tabela : tabelas) {
-        Sessao s(banco.caminho());
-        Statement st(s.db, s.t.get());
-        st.sql() << QStringLiteral("select * from \"%1\"").arg(tabela);
-        st.execQuery();
-        for (; !st.eof(); st.next()) {
-            QStringList colunas{tabela};
-            for (int i = 0; i < st.fieldCount(); ++i)
-                colunas << st.fieldName(i) + u'=' + (st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString());
-            linhas << colunas.join(u'|');
-        }
-    }
+    for (const QString& tabela : tabelas)
+        linhas << linhasDe(s, QStringLiteral("select * from \"%1\"").arg(tabela), true, tabela);
     linhas.sort();
     return linhas;
 }
