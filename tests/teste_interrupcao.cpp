@@ -205,3 +205,45 @@ TEST(Interrupcao, ConversaoDeSegmentosRetomadaNumeraDe1)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of a whole run from version 0 after which the run is killed: by
+// default those around version 7's text conversion, the largest write of a
+// run; INTERROMPER_LINHAS="1-240" (or any "a-b") sweeps a range.
+std::vector<int> linhasDeCorte()
+{
+    const QString faixa = qEnvironmentVariable("INTERROMPER_LINHAS");
+    if (faixa.isEmpty())
+        return {136, 137, 138, 139, 150, 151};
+    const QStringList limites = faixa.split(u'-');
+    std::vector<int> linhas;
+    for (int n = limites.first().toInt(); n <= limites.last().toInt(); ++n)
+        linhas.push_back(n);
+    return linhas;
+}
+
+class CorteNaLinha : public testing::TestWithParam<int> {};
+
+TEST_P(CorteNaLinha, AProximaExecucaoChegaA28SemPerderNada)
+{
+    const int linha = GetParam();
+    SCOPED_TRACE(logEsperado().value(linha - 1).toStdString());
+    const Referencia& referencia = referenciaDaVersaoFinal();
+    const auto banco = bancoNaVersao(0);
+    QProcess morto;
+    morto.start(caminhoExe() + QStringLiteral("interromper"),
+                {QStringLiteral("--linha"), QString::number(linha), banco->caminho()});
+    ASSERT_TRUE(morto.waitForFinished(120000));
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco->caminho());
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << texto(r.linhas) << "\n" << r.erro.toStdString();
+    EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+    EXPECT_EQ(diferencas(descreverEsquema(*banco), referencia.esquema), QString());
+    EXPECT_EQ(diferencas(descreverLinhas(*banco), referencia.linhas), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Linhas, CorteNaLinha, testing::ValuesIn(linhasDeCorte()),
+                         [](const testing::TestParamInfo<int>& info) { return "L" + std::to_string(info.param); });
+
+}  // namespace
