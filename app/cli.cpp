@@ -1,138 +1,239 @@
-// atualizador-cli CAMINHO: the same update run as the window's button, on the
-// file CAMINHO, with the same working-directory rule as a file chosen in the
-// dialog. Log lines go to standard output as they are written, the error
-// box's text to standard error.
-// Exit codes: 0 the run ended with the version updated, 1 a step failed,
-// 2 an error ended the run (or no connection, or bad arguments).
-//
-// atualizador-cli --sql CAMINHO: changes nothing; prints, as a script for
-// isql, what a run on CAMINHO would send from its stored version to the last.
-//
-// atualizador-cli --tempos CAMINHO: the run, then on standard error the
-// slowest action (the longest stretch between two log lines, which is the
-// longest the window would hold its thread for one action) and the peak
-// memory of the process.
+// atualizador-cli: the update run of the window's button, from a terminal or a
+// script. See `atualizador-cli --help` and the README for its options and
+// exit codes.
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QTranslator>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
+#include "app/MedidorDeAcoes.h"
+#include "db/firebird/Cliente.h"
+#include "migrations/Passos.h"
 #include "motor/Atualizador.h"
+#include "motor/Conexoes.h"
+#include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
 
 namespace {
 
-void escrever(std::FILE* saida, const QString& texto)
+// Exit codes.
+enum Saida {
+    atualizado = 0,          // the run ended with "--- Versão atualizada! ---"; --status: nothing pending
+    passoFalhou = 1,         // a step failed ("  Erro: " line)
+    erro = 2,                // an error ended the run (the window's error box)
+    outrasConexoes = 3,      // others use the database: nothing was changed
+    interrompido = 4,        // SIGINT or SIGTERM: the run stopped after a whole step
+    passosPendentes = 5,     // --status: steps are pending
+    usoIncorreto = 64,       // the command line is wrong
+};
+
+std::atomic<bool> pararPedido{false};
+
+void aoReceberSinal(int)
 {
-    const QByteArray bytes = texto.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
+    if (!pararPedido.exchange(true)) {
+        const char aviso[] = "Interrupção pedida: a atualização para ao fim do passo em andamento.\n";
+        [[maybe_unused]] const auto escritos = ::write(STDERR_FILENO, aviso, sizeof aviso - 1);
+    }
 }
 
-// The time between one log line and the next is the time of the action the
-// first one announced.
-class MedidorDeAcoes {
+void instalarSinais()
+{
+    // A reader that goes away (a pipe to `head`) must not end the run in the
+    // middle of a step: writes then fail and are noted, the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction acao = {};
+    acao.sa_handler = aoReceberSinal;
+    sigemptyset(&acao.sa_mask);
+    sigaction(SIGINT, &acao, nullptr);
+    sigaction(SIGTERM, &acao, nullptr);
+}
+
+// Standard output, line by line; a failed write is noted once on standard
+// error and the run goes on.
+class Terminal : public Interlocutor {
 public:
-    MedidorDeAcoes() { relogio_.start(); }
-    void linha(const QString& texto)
+    explicit Terminal(MedidorDeAcoes* medidor) : medidor_(medidor) {}
+
+    void linha(const QString& texto) override
     {
-        const qint64 agora = relogio_.nsecsElapsed();
-        if (!anterior_.isNull() && agora - inicio_ > maisLenta_) {
-            maisLenta_ = agora - inicio_;
-            acaoMaisLenta_ = anterior_;
-        }
-        anterior_ = texto.isEmpty() ? QStringLiteral("(linha vazia)") : texto;
-        inicio_ = agora;
+        if (medidor_)
+            medidor_->linha(texto);
+        escrever(texto);
     }
-    void relatar()
+    bool continuar(const Fronteira& f) override { return !(pararPedido && f.carimbo); }
+
+    void escrever(const QString& texto)
     {
-        linha(QStringLiteral("(fim)"));
-        escrever(stderr, QStringLiteral("Ação mais lenta: %1 ms depois de \"%2\"")
-                             .arg(static_cast<double>(maisLenta_) / 1e6, 0, 'f', 1)
-                             .arg(acaoMaisLenta_.left(120)));
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& l : status.readAll().split('\n'))
-                if (l.startsWith("VmHWM:"))
-                    escrever(stderr, QStringLiteral("Pico de memória: %1").arg(QString::fromLatin1(l.mid(6).trimmed())));
+        const QByteArray bytes = texto.toUtf8() + '\n';
+        const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout)
+                            == static_cast<size_t>(bytes.size())
+                        && std::fflush(stdout) == 0;
+        if (!ok && !saidaPerdida_) {
+            saidaPerdida_ = true;
+            std::fputs("A saída padrão não aceita mais linhas; a atualização continua.\n", stderr);
+        }
     }
 
 private:
-    QElapsedTimer relogio_;
-    qint64 inicio_ = 0;
-    qint64 maisLenta_ = -1;
-    QString anterior_;
-    QString acaoMaisLenta_;
+    MedidorDeAcoes* medidor_;
+    bool saidaPerdida_ = false;
 };
+
+void escreverErro(const QString& texto)
+{
+    std::fputs((texto + u'\n').toUtf8().constData(), stderr);
+}
+
+int usoIncorretoCom(const QCommandLineParser& parser, const QString& motivo)
+{
+    escreverErro(motivo);
+    escreverErro(parser.helpText());
+    return usoIncorreto;
+}
+
+// A file is reached by its absolute path and its folder becomes the working
+// directory, as a choice in the window's dialog does; a database on a server
+// is named as given, and the working directory stays.
+QString prepararCaminho(const QString& argumento)
+{
+    if (NomeDoBanco::ler(argumento).noServidor())
+        return argumento;
+    const QString caminho = QFileInfo(argumento).absoluteFilePath();
+    QDir::setCurrent(QFileInfo(caminho).absolutePath());
+    return QDir::toNativeSeparators(caminho);
+}
+
+int previa(Atualizador& atualizador, const QString& caminho)
+{
+    // Printed only whole: a script cut by an error must not be run.
+    QString texto;
+    QTextStream saida(&texto);
+    atualizador.gerarPrevia(caminho, saida);
+    const QByteArray bytes = texto.toUtf8();
+    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout)
+                        == static_cast<size_t>(bytes.size())
+                    && std::fflush(stdout) == 0;
+    if (!ok) {
+        escreverErro(QStringLiteral("Não foi possível escrever a prévia na saída padrão."));
+        return erro;
+    }
+    return atualizado;
+}
+
+int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminho)
+{
+    const Atualizador::Situacao s = atualizador.lerSituacao(caminho);
+    terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(s.versao));
+    if (!s.temPassosPendentes())
+        return atualizado;
+    for (int v = s.versao + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+        terminal.escrever(QStringLiteral("Aplicando atualizações para a versão %1...").arg(v));
+        if (v == s.versao + 1 && s.aplicadasDoPrimeiroPasso > 0)
+            terminal.escrever(QStringLiteral("  (a retomar: %1 de %2 transações já aplicadas)")
+                                  .arg(s.aplicadasDoPrimeiroPasso)
+                                  .arg(transacoesDaVersao(v)));
+    }
+    return passosPendentes;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // A path is always given, so the data module works in file mode and
-    // never needs the server mode's dialog: no display is needed.
     QCoreApplication aplicacao(argc, argv);
-    QStringList argumentos = QCoreApplication::arguments().mid(1);
-    const QString opcao = argumentos.isEmpty() ? QString() : argumentos.first();
-    const bool previa = opcao == u"--sql";
-    const bool tempos = opcao == u"--tempos";
-    if (previa || tempos)
-        argumentos.removeFirst();
-    if (argumentos.size() != 1 || argumentos.first().isEmpty() || argumentos.first().startsWith(u"--")) {
-        escrever(stderr, QStringLiteral("Uso: atualizador-cli [--sql | --tempos] CAMINHO_DO_BANCO.fdb"));
-        return 2;
-    }
-    const QString caminho = QFileInfo(argumentos.first()).absoluteFilePath();
-    QDir::setCurrent(QFileInfo(caminho).absolutePath());
+    fb::nomesDeArquivoEmUtf8();
+    QCoreApplication::setApplicationVersion(QStringLiteral(ATUALIZADOR_VERSAO " (leva o banco de dados à versão %1)")
+                                                .arg(Atualizador::versaoMaisAlta));
+    QTranslator traducao;
+    if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducao);
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Atualiza o banco de dados CAMINHO até a versão %1, como o botão Atualizar da janela.\n"
+                       "CAMINHO é um arquivo (banco.fdb) ou um banco num servidor (servidor:ALIAS,\n"
+                       "servidor/3050:/dados/banco.fdb, inet://servidor/ALIAS).\n\n"
+                       "Códigos de saída: 0 atualizado (com --status: nada a aplicar); 1 um passo falhou;\n"
+                       "2 um erro terminou a execução; 3 outras conexões usam o banco, nada foi alterado;\n"
+                       "4 interrompido (Ctrl-C ou SIGTERM) ao fim de um passo; 5 com --status: há passos a\n"
+                       "aplicar; 64 linha de comando incorreta.")
+            .arg(Atualizador::versaoMaisAlta));
+    const QCommandLineOption ajuda = parser.addHelpOption();
+    const QCommandLineOption versao = parser.addVersionOption();
+    const QCommandLineOption sql(QStringLiteral("sql"),
+                                 QStringLiteral("Não altera nada: escreve, como script do isql, o que a execução enviaria."));
+    const QCommandLineOption status(QStringLiteral("status"),
+                                    QStringLiteral("Não altera nada: escreve a versão do banco e os passos a aplicar."));
+    const QCommandLineOption tempos(QStringLiteral("tempos"),
+                                    QStringLiteral("Depois da execução, a ação mais lenta e o pico de memória."));
+    const QCommandLineOption semCopia(QStringLiteral("sem-copia"),
+                                      QStringLiteral("Não faz a cópia de segurança antes do primeiro passo."));
+    parser.addOptions({sql, status, tempos, semCopia});
+    parser.addPositionalArgument(QStringLiteral("CAMINHO"), QStringLiteral("O banco de dados."));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usoIncorretoCom(parser, parser.errorText());
+    if (parser.isSet(ajuda)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return std::fflush(stdout) == 0 ? atualizado : erro;
+    }
+    if (parser.isSet(versao)) {
+        std::fputs(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion())
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return std::fflush(stdout) == 0 ? atualizado : erro;
+    }
+    const QStringList posicionais = parser.positionalArguments();
+    if (posicionais.size() != 1 || posicionais.first().isEmpty())
+        return usoIncorretoCom(parser, QStringLiteral("Informe um único CAMINHO de banco de dados."));
+    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) > 1)
+        return usoIncorretoCom(parser, QStringLiteral("Use no máximo uma das opções --sql, --status e --tempos."));
+
+    instalarSinais();
+    const QString caminho = prepararCaminho(posicionais.first());
     MedidorDeAcoes medidor;
-    LinhasPara saidaPadrao([&medidor](const QString& linha) {
-        medidor.linha(linha);
-        escrever(stdout, linha);
-    });
-    Atualizador atualizador(saidaPadrao, QCoreApplication::applicationDirPath() + u'/');
-    struct AoSair {
-        bool ativo;
-        MedidorDeAcoes& medidor;
-        ~AoSair()
-        {
-            if (ativo)
-                medidor.relatar();
-        }
-    } aoSair{tempos, medidor};
-    if (previa) {
-        try {
-            // Printed only whole: a script cut by an error must not be run.
-            QString texto;
-            QTextStream saida(&texto);
-            atualizador.gerarPrevia(QDir::toNativeSeparators(caminho), saida);
-            const QByteArray bytes = texto.toUtf8();
-            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-            return 0;
-        } catch (...) {
-            escrever(stderr, textoDoErro(std::current_exception()));
-            return 2;
-        }
-    }
+    Terminal terminal(parser.isSet(tempos) ? &medidor : nullptr);
+    Atualizador atualizador(terminal, QCoreApplication::applicationDirPath() + u'/');
+    // Where the run's record went, once the run is over, however it ended.
+    const auto informarRegistro = [&atualizador] {
+        if (!atualizador.ultimoRegistro().isEmpty())
+            escreverErro(QStringLiteral("Registro desta execução: %1").arg(atualizador.ultimoRegistro()));
+        else if (!atualizador.problemaDoRegistro().isEmpty())
+            escreverErro(atualizador.problemaDoRegistro());
+    };
     try {
-        switch (atualizador.executar(QDir::toNativeSeparators(caminho))) {
-        case Atualizador::Fim::atualizado:
-            return 0;
-        case Atualizador::Fim::passoFalhou:
-            return 1;
-        case Atualizador::Fim::semConexao:
-            return 2;
-        case Atualizador::Fim::interrompido:
-            return 4;
+        if (parser.isSet(sql))
+            return previa(atualizador, caminho);
+        if (parser.isSet(status))
+            return situacao(atualizador, terminal, caminho);
+        const auto aoTerminar = qScopeGuard(informarRegistro);
+        const Atualizador::Fim fim = atualizador.executar(caminho, !parser.isSet(semCopia));
+        if (parser.isSet(tempos))
+            medidor.relatar();
+        switch (fim) {
+        case Atualizador::Fim::atualizado: return atualizado;
+        case Atualizador::Fim::passoFalhou: return passoFalhou;
+        case Atualizador::Fim::semConexao: return erro;
+        case Atualizador::Fim::interrompido: return interrompido;
         }
+    } catch (const OutrasConexoes&) {
+        escreverErro(textoDoErro(std::current_exception()));
+        return outrasConexoes;
     } catch (...) {
-        escrever(stderr, textoDoErro(std::current_exception()));
+        escreverErro(textoDoErro(std::current_exception()));
     }
-    return 2;
+    return erro;
 }

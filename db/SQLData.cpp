@@ -65,7 +65,7 @@ std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Tr
     return sql;
 }
 
-bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t)
+bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t, std::optional<Erro>* falha)
 {
     try {
         auto sql = CriarSQL(modulo, texto, &t);
@@ -73,6 +73,8 @@ bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Tran
         return true;
     } catch (const Erro& e) {
         erro = e.textoCompleto();
+        if (falha)
+            *falha = e;
         if (t.active())
             DesfazerTransacao(modulo, t);
         return false;

@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "db/firebird/Erro.h"
 
 #include "db/firebird/Statement.h"
 
@@ -50,5 +53,7 @@ private:
 std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Transaction* transacao);
 
 // Runs `texto` on `t`. On a database error: fills `erro` with its text, rolls
-// `t` back and returns false. A success leaves `erro` as it was.
-bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t);
+// `t` back and returns false. A success leaves `erro` as it was. `falha`, when
+// given, receives the error whole (its codes and SQLSTATE).
+bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t,
+                 std::optional<Erro>* falha = nullptr);

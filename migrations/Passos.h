@@ -9,3 +9,8 @@ extern const Passo versao1, versao2, versao3, versao4, versao5, versao6, versao7
 
 // The step of `versao`, 1 to 28.
 const Passo& passoDaVersao(int versao);
+// How many transactions it commits one after the other.
+inline int transacoesDaVersao(int versao)
+{
+    return transacoesDe(passoDaVersao(versao));
+}

@@ -9,9 +9,12 @@
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
 #include "motor/Catalogo.h"
+#include "motor/Conexoes.h"
+#include "motor/CopiaDeSeguranca.h"
 #include "motor/ExecucaoPasso.h"
 #include "motor/IdentificadoresOrfaos.h"
 #include "motor/Previa.h"
+#include "motor/RegistroDaExecucao.h"
 #include "motor/Retomada.h"
 
 TmodDatabase* modDatabase = nullptr;
@@ -65,6 +68,27 @@ bool temLinhaDaVersao(TmodDatabase& modulo)
 struct Interrupcao {
     Fronteira f;
 };
+
+// Another process of this machine holds the file with its own engine.
+constexpr long bancoAbertoEmOutroProcesso = 335545107L;  // isc_already_opened
+
+// The run's data module, attached as the administrator; a file that another
+// program of this machine holds open is refused as the others' attachments
+// are, with nothing changed.
+std::unique_ptr<TmodDatabase> conectar(DonoDoModulo& dono, const QString& caminho)
+{
+    try {
+        return std::make_unique<TmodDatabase>(dono, caminho, QStringLiteral("sysdba"));
+    } catch (const Erro& e) {
+        if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
+            throw;
+        throw OutrasConexoes(QStringLiteral("O banco de dados %1 está aberto por outro programa neste computador; nada "
+                                            "foi alterado. Feche os programas que usam o banco (ou pare os serviços) e "
+                                            "execute de novo")
+                                 .arg(caminho),
+                             e.codigos(), e.sqlState());
+    }
+}
 
 // Releases the run's data module however the run ends.
 struct ModuloDaExecucao {
@@ -152,10 +176,10 @@ void Atualizador::enviarAParte(const QString& texto)
     sql->Liberar();
 }
 
-void Atualizador::limparRestos(const Plano& plano)
+bool Atualizador::limparRestos(const Plano& plano)
 {
     if (!plano.sobrouDescartavel && plano.orfaos == 0)
-        return;
+        return false;
     log(QStringLiteral("Removendo restos de uma atualização interrompida..."));
     if (plano.sobrouDescartavel)
         enviarAParte(QStringLiteral("drop table %1").arg(tabelaDescartavel));
@@ -163,15 +187,56 @@ void Atualizador::limparRestos(const Plano& plano)
         enviarAParte(QStringLiteral("create table %1 (A integer)").arg(tabelaDescartavel));
         enviarAParte(QStringLiteral("drop table %1").arg(tabelaDescartavel));
     }
-    log(QString());
+    return true;
 }
 
-Atualizador::Fim Atualizador::executar(const QString& caminho)
+bool Atualizador::copiar(TmodDatabase& modulo, int versao)
+{
+    log(QStringLiteral("Fazendo cópia de segurança do banco de dados..."));
+    const CopiaFeita copia = fazerCopiaDeSeguranca(modulo, versao, QDateTime::currentDateTime());
+    log(QStringLiteral("Cópia de segurança%1: %2 (%3).")
+            .arg(copia.noServidor ? QStringLiteral(" no servidor") : QString(), copia.caminho, tamanhoLegivel(copia.bytes)));
+    return true;
+}
+
+namespace {
+
+// Whether the attachment is the engine in this process (no network protocol).
+bool embutido(TmodDatabase& modulo)
+{
+    auto sql = CriarSQL(modulo,
+                        QStringLiteral("select iif(MON$REMOTE_PROTOCOL is null, 1, 0) from MON$ATTACHMENTS"
+                                       " where MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+                        nullptr);
+    sql->ExecQuery();
+    const bool e = sql->statement().fieldAt(0).asInteger() == 1;
+    sql->Liberar();
+    return e;
+}
+
+}  // namespace
+
+Atualizador::Fim Atualizador::executar(const QString& caminho, bool fazerCopia)
+{
+    registro_ = std::make_unique<RegistroDaExecucao>(caminho, QDateTime::currentDateTime());
+    falhaRegistrada_ = false;
+    ultimoRegistro_ = registro_->caminho();
+    problemaDoRegistro_ = registro_->problema();
+    const auto fechaRegistro = qScopeGuard([this] { registro_.reset(); });
+    try {
+        return executarRegistrando(caminho, fazerCopia);
+    } catch (const Erro& e) {
+        registrarFalha(QString(), e);
+        throw;
+    }
+}
+
+Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool fazerCopia)
 {
     log(QStringLiteral("Atualização do banco de dados iniciada."));
     log(QString());
     log(QStringLiteral("Conectando ao banco de dados..."));
-    ModuloDaExecucao execucao{std::make_unique<TmodDatabase>(dono_, caminho, QStringLiteral("sysdba")), is_};
+    ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
     modDatabase = execucao.modulo.get();
     TmodDatabase& modulo = *execucao.modulo;
     if (!modulo.db.connected()) {
@@ -179,19 +244,29 @@ Atualizador::Fim Atualizador::executar(const QString& caminho)
         return Fim::semConexao;
     }
     log(QStringLiteral("Conexão efetuada!"));
+    registro_->conectado(modulo.db.versaoDoServidor(), embutido(modulo));
 
     int versao = lerVersao(modulo);
     log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
     log(QString());
 
     if (versao >= 0 && versao < versaoMaisAlta) {
+        conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
+        conferirQueOArquivoTemTodasAsPaginas(modulo);
         plano_ = planejar(modulo, versao);
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
-        limparRestos(*plano_);
+        const bool copiou = fazerCopia && copiar(modulo, versao);
+        const bool limpou = limparRestos(*plano_);
+        if (copiou || limpou)
+            log(QString());
         try {
-            for (int v = versao + 1; v <= versaoMaisAlta; ++v)
+            for (int v = versao + 1; v <= versaoMaisAlta; ++v) {
+                if (v > versao + 1)
+                    conferirQueNinguemMaisUsaOBanco(
+                        modulo, QStringLiteral("a atualização parou antes da versão %1, com as anteriores aplicadas").arg(v));
                 if (!AtualizarVersao(v))
                     return Fim::passoFalhou;
+            }
         } catch (const Interrupcao& i) {
             log(i.f.carimbo ? QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")
                                   .arg(i.f.versao)
@@ -216,10 +291,21 @@ bool Atualizador::AtualizarVersao(int versao)
 
 void Atualizador::log(const QString& linha)
 {
-    if (previa_)
+    if (previa_) {
         previa_->comentario(linha);
-    else
-        interlocutor_.linha(linha);
+        return;
+    }
+    if (registro_)
+        registro_->linha(linha);
+    interlocutor_.linha(linha);
+}
+
+void Atualizador::registrarFalha(const QString& comando, const Erro& erro)
+{
+    if (registro_ && !falhaRegistrada_) {
+        falhaRegistrada_ = true;
+        registro_->falha(comando, erro);
+    }
 }
 
 void Atualizador::fronteira(const Fronteira& f)
@@ -254,11 +340,21 @@ bool Atualizador::aplicar(const Passo& passo)
     return true;
 }
 
+Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
+{
+    ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
+    Situacao situacao;
+    situacao.versao = lerVersao(*execucao.modulo);
+    if (situacao.temPassosPendentes())
+        situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
+    return situacao;
+}
+
 void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
 {
     int versao = 0;
     {
-        ModuloDaExecucao execucao{std::make_unique<TmodDatabase>(dono_, caminho, QStringLiteral("sysdba")), is_};
+        ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
         versao = lerVersao(*execucao.modulo);
         if (versao >= 0 && versao < versaoMaisAlta)
             plano_ = planejar(*execucao.modulo, versao);
@@ -270,8 +366,8 @@ void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
         previa_ = nullptr;
         plano_.reset();
     });
-    if (plano_)
-        limparRestos(*plano_);
+    if (plano_ && limparRestos(*plano_))
+        log(QString());
     for (int v = std::max(versao, 0) + 1; versao >= 0 && v <= versaoMaisAlta; ++v)
         AtualizarVersao(v);
     previa.fim();
@@ -288,6 +384,7 @@ bool Atualizador::ExecutarScript(const QString& texto, QString& erro)
         is_.executeScript();
     } catch (const Erro& e) {
         erro = e.textoCompleto();
+        registrarFalha(is_.comandoEmExecucao(), e);
         is_.script.clear();
         return false;
     }

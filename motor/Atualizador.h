@@ -15,6 +15,8 @@
 #include "db/firebird/ScriptRunner.h"
 #include "motor/Interlocutor.h"
 
+class Erro;
+class RegistroDaExecucao;
 class Transaction;
 class TmodDatabase;
 struct Passo;
@@ -33,13 +35,25 @@ public:
     Atualizador& operator=(const Atualizador&) = delete;
 
     enum class Fim { atualizado, passoFalhou, semConexao, interrompido };
-    // The update run on the database file `caminho`. Errors that end the run
-    // without an "  Erro: " line pass out of it as exceptions.
-    Fim executar(const QString& caminho);
+    // The update run on the database `caminho` (a file, or a database on a
+    // server as the client names it). Before its first step it makes sure
+    // nobody else uses the database and, with `fazerCopia`, makes a backup
+    // beside it. Errors that end the run without an "  Erro: " line pass out
+    // of it as exceptions (OutrasConexoes when others use the database).
+    Fim executar(const QString& caminho, bool fazerCopia = true);
 
     // Writes to `saida`, as an isql script, what a run on `caminho` would
     // send from its stored version to the last one; changes nothing.
     void gerarPrevia(const QString& caminho, QTextStream& saida);
+
+    // Where the database stands, changing nothing: its stored version and,
+    // when a step is pending, how many of its transactions are already in it.
+    struct Situacao {
+        int versao = 0;
+        int aplicadasDoPrimeiroPasso = 0;
+        bool temPassosPendentes() const { return versao >= 0 && versao < versaoMaisAlta; }
+    };
+    Situacao lerSituacao(const QString& caminho);
 
     bool ExecutarScript(const QString& texto, QString& erro);
     // The step of `versao` (1 to versaoMaisAlta), AtualizarVersao1 to 28.
@@ -49,6 +63,10 @@ public:
     bool aplicar(const Passo& passo);
 
     const QString& caminhoExe() const { return caminhoExe_; }
+    // The record file of the last run (empty when none could be written), and
+    // why there is none.
+    const QString& ultimoRegistro() const { return ultimoRegistro_; }
+    const QString& problemaDoRegistro() const { return problemaDoRegistro_; }
     ScriptRunner& is() { return is_; }
     DonoDoModulo& dono() { return dono_; }
 
@@ -94,9 +112,15 @@ private:
         int orfaos = 0;     // relation numbers to move past
     };
     Plano planejar(TmodDatabase& modulo, int versao);
-    void limparRestos(const Plano& plano);
+    // What a run does before its first step, with its own lines; true when
+    // it wrote any.
+    bool copiar(TmodDatabase& modulo, int versao);
+    bool limparRestos(const Plano& plano);
     void enviarAParte(const QString& texto);
+    Fim executarRegistrando(const QString& caminho, bool fazerCopia);
     void log(const QString& linha);
+    // A statement the database refused, for the run's record.
+    void registrarFalha(const QString& comando, const Erro& erro);
     // Everything sent so far is committed: the interlocutor may end the run here.
     void fronteira(const Fronteira& f);
     Previa* previa() const { return previa_; }
@@ -109,4 +133,8 @@ private:
     DonoDoModulo dono_;
     Previa* previa_ = nullptr;  // set while a preview is written
     std::optional<Plano> plano_;  // of the run in progress
+    std::unique_ptr<RegistroDaExecucao> registro_;  // of the run in progress
+    QString ultimoRegistro_;
+    QString problemaDoRegistro_;
+    bool falhaRegistrada_ = false;
 };

@@ -1,10 +1,12 @@
 #include "motor/ExecucaoPasso.h"
 
+#include "db/firebird/ScriptParser.h"
 #include "motor/ArquivoAtualizacao.h"
 #include "motor/Atualizador.h"
 #include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
+#include "db/firebird/Erro.h"
 
 ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas)
     : atualizador_(atualizador),
@@ -56,7 +58,11 @@ bool ExecucaoPasso::executarSql(const QString& texto)
         previa_->comando(texto);
         return true;
     }
-    return ExecutarSQL(modulo(), texto, erro_, *transacao_) || falhou();
+    std::optional<Erro> falha;
+    if (ExecutarSQL(modulo(), texto, erro_, *transacao_, &falha))
+        return true;
+    atualizador_.registrarFalha(texto, *falha);
+    return falhou();
 }
 
 bool ExecucaoPasso::executarScript(const QString& texto)
@@ -135,6 +141,15 @@ bool ExecucaoPasso::executarArquivo(const Acao& acao)
     const QString caminho = acao.pasta == Pasta::exe ? atualizador_.caminhoExe() + nome : nome;
     // Released when this call ends, on failure as on success.
     const QString texto = lerArquivoAtualizacao(caminho);
+    // A file without a statement would let the step be stamped past the
+    // procedure it should have defined.
+    const ScriptDividido dividido = dividirScript(texto, u'^');
+    if (!dividido.falha && dividido.comandos.isEmpty()) {
+        erro_ = QStringLiteral("O arquivo de atualização \"%1\" não contém nenhum comando").arg(caminho);
+        if (previa_)
+            throw Erro(erro_);
+        return falhou();
+    }
     if (acao.tipo == Tipo::arquivoSql)
         return executarSql(texto);
     return executarScript(texto);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "db/firebird/Cliente.h"
 #include "motor/Atualizador.h"
 
 namespace {
@@ -46,6 +47,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication aplicacao(argc, argv);
+    fb::nomesDeArquivoEmUtf8();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || (args[1] != u"--fronteira" && args[1] != u"--linha")) {
         std::fputs("uso: interromper (--fronteira V:T | --fronteira V:carimbo | --linha N) CAMINHO\n", stderr);

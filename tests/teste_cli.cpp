@@ -1,10 +1,17 @@
 // atualizador-cli: its output and exit codes.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include "apoio/Apoio.h"
+#include "apoio/ProcessoComSaidaPequena.h"
+#include "apoio/Versoes.h"
+#include "db/SenhaBanco.h"
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +41,7 @@ TEST(Cli, BancoAtualizadoSaiComZero)
     const Saida s = rodar({banco.caminho()});
     EXPECT_EQ(s.codigo, 0);
     EXPECT_EQ(s.linhas, linhasSemPassos(28));
-    EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.startsWith(QStringLiteral("Registro desta execução: ") + banco.pasta())) << s.erro.toStdString();
 }
 
 TEST(Cli, ArquivoAusenteSaiComDoisEOTextoDaCaixa)
@@ -112,10 +119,235 @@ TEST(Cli, TemposDizAAcaoMaisLentaEOPicoDeMemoria)
     EXPECT_TRUE(erro.contains(QStringLiteral("Pico de memória: "))) << erro.toStdString();
 }
 
-TEST(Cli, SemArgumentoOuComDoisSaiComDois)
+// The options and their exit codes.
+TEST(Cli, OpcoesECodigosDeSaida)
 {
-    EXPECT_EQ(rodar({}).codigo, 2);
-    EXPECT_EQ(rodar({QStringLiteral("a.fdb"), QStringLiteral("b.fdb")}).codigo, 2);
+    const auto v0 = bancoNaVersao(0);
+    const auto v28 = bancoNaVersao(28);
+    QStringList passos;
+    for (int v = 1; v <= 28; ++v)
+        passos << QStringLiteral("Aplicando atualizações para a versão %1...").arg(v);
+    struct Caso {
+        QStringList argumentos;
+        int codigo;
+        std::optional<QStringList> linhas;  // the whole standard output
+        const char* naSaida;                // in standard output
+        const char* noErro;                 // in standard error
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--help")}, 0, std::nullopt, "Códigos de saída", nullptr},
+        {{QStringLiteral("-h")}, 0, std::nullopt, "--sem-copia", nullptr},
+        {{QStringLiteral("--version")}, 0, QStringList{QStringLiteral("atualizador-cli " ATUALIZADOR_VERSAO
+                                                                       " (leva o banco de dados à versão 28)")}, nullptr, nullptr},
+        {{QStringLiteral("-v")}, 0, std::nullopt, ATUALIZADOR_VERSAO, nullptr},
+        {{}, 64, QStringList{}, nullptr, "Informe um único CAMINHO"},
+        {{QStringLiteral("a.fdb"), QStringLiteral("b.fdb")}, 64, QStringList{}, nullptr, "Informe um único CAMINHO"},
+        {{QStringLiteral("--nao-existe"), QStringLiteral("a.fdb")}, 64, QStringList{}, nullptr, "nao-existe"},
+        {{QStringLiteral("--sql"), QStringLiteral("--status"), v0->caminho()}, 64, QStringList{}, nullptr, "no máximo uma"},
+        {{QStringLiteral("--status"), v0->caminho()}, 5, QStringList{QStringLiteral("Versão do banco de dados: 0")} + passos,
+         nullptr, nullptr},
+        {{QStringLiteral("--status"), v28->caminho()}, 0, QStringList{QStringLiteral("Versão do banco de dados: 28")}, nullptr,
+         nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
+        const Saida s = rodar(caso.argumentos);
+        EXPECT_EQ(s.codigo, caso.codigo) << s.erro.toStdString();
+        if (caso.linhas) {
+            EXPECT_EQ(s.linhas, *caso.linhas);
+        }
+        if (caso.naSaida) {
+            EXPECT_TRUE(s.linhas.join(u'\n').contains(QString::fromUtf8(caso.naSaida))) << s.linhas.join(u'\n').toStdString();
+        }
+        if (caso.noErro) {
+            EXPECT_TRUE(s.erro.contains(QString::fromUtf8(caso.noErro))) << s.erro.toStdString();
+        }
+    }
+    // Nothing of --status changed the database.
+    EXPECT_FALSE(v0->versao().has_value());
+}
+
+// A step interrupted in its middle shows in --status.
+TEST(Cli, StatusDeUmPassoInterrompido)
+{
+    const auto banco = bancoNaVersao(6);
+    QProcess morto;
+    morto.start(caminhoExe() + QStringLiteral("interromper"),
+                {QStringLiteral("--fronteira"), QStringLiteral("7:2"), banco->caminho()});
+    ASSERT_TRUE(morto.waitForFinished(120000));
+    const Saida s = rodar({QStringLiteral("--status"), banco->caminho()});
+    EXPECT_EQ(s.codigo, 5);
+    EXPECT_EQ(s.linhas.mid(0, 3), QStringList({QStringLiteral("Versão do banco de dados: 6"),
+                                              QStringLiteral("Aplicando atualizações para a versão 7..."),
+                                              QStringLiteral("  (a retomar: 2 de 6 transações já aplicadas)")}));
+}
+
+// A run whose reader goes away keeps going to the end.
+TEST(Cli, SaidaQueSomeNaoParaAExecucao)
+{
+    const auto banco = bancoNaVersao(0);
+    ProcessoComSaidaPequena p({banco->caminho()}, banco->pasta());
+    EXPECT_EQ(p.lerLinha(), QStringLiteral("Atualização do banco de dados iniciada."));
+    p.fecharSaida();
+    EXPECT_EQ(p.esperar(), 0);
+    EXPECT_TRUE(p.erro().contains(QStringLiteral("A saída padrão não aceita mais linhas"))) << p.erro().toStdString();
+    EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+}
+
+// SIGTERM (or Ctrl-C) ends the run at the end of the step under way: the
+// database is at the version before a step or after it, never between two of
+// its commits. The output's pipe holds little, so the run cannot pass the
+// first steps before the signal arrives.
+TEST(Cli, SigtermTerminaAoFimDoPassoEmAndamento)
+{
+    const auto banco = bancoNaVersao(0);
+    ProcessoComSaidaPequena p({banco->caminho()}, banco->pasta());
+    EXPECT_EQ(p.lerLinha(), QStringLiteral("Atualização do banco de dados iniciada."));
+    p.sinal(SIGTERM);
+    const QStringList linhas = p.lerTudo();
+    EXPECT_EQ(p.esperar(), 4);
+    EXPECT_TRUE(p.erro().contains(QStringLiteral("Interrupção pedida"))) << p.erro().toStdString();
+    ASSERT_FALSE(linhas.isEmpty());
+    const QRegularExpression ultima(QStringLiteral("^Atualização interrompida a pedido, com o banco de dados na versão (\\d+)\\.$"));
+    const auto m = ultima.match(linhas.last());
+    ASSERT_TRUE(m.hasMatch()) << linhas.last().toStdString();
+    EXPECT_EQ(banco->versao(), m.captured(1));
+    EXPECT_LT(m.captured(1).toInt(), 28);
+    // No step half-way: nothing to resume.
+    const Saida status = rodar({QStringLiteral("--status"), banco->caminho()});
+    EXPECT_FALSE(status.linhas.join(u'\n').contains(QStringLiteral("a retomar"))) << status.linhas.join(u'\n').toStdString();
+    const Saida depois = rodar({QStringLiteral("--sem-copia"), banco->caminho()});
+    EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
+    EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+}
+
+TEST(Cli, PreviaQueNaoPodeSerEscritaSaiComErro)
+{
+    const auto banco = bancoNaVersao(0);
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sql"), banco->caminho()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Não foi possível escrever a prévia")));
+}
+
+// A path with accents and blanks works whatever the locale says.
+TEST(Cli, CaminhoComAcentosEmQualquerLocale)
+{
+    const auto banco = bancoNaVersao(27);
+    const QString pasta = banco->pasta() + QStringLiteral("/Medições São João nº 1");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString caminho = pasta + QStringLiteral("/cópia ação.fdb");
+    ASSERT_TRUE(QFile::rename(banco->caminho(), caminho));
+    for (const QString& n : QDir(banco->pasta()).entryList({QStringLiteral("update*.sql")}, QDir::Files))
+        QFile::copy(QDir(banco->pasta()).filePath(n), pasta + u'/' + n);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    ambiente.remove(QStringLiteral("LANG"));
+    p.setProcessEnvironment(ambiente);
+    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sem-copia"), caminho});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).endsWith(QStringLiteral("--- Versão atualizada! ---\n")));
+}
+
+}  // namespace
+
+namespace {
+
+// The record file that a run names on standard error.
+QString lerRegistro(const QString& erro)
+{
+    const QRegularExpression nome(QStringLiteral("Registro desta execução: (.*)$"), QRegularExpression::MultilineOption);
+    const auto m = nome.match(erro);
+    if (!m.hasMatch())
+        return QString();
+    QFile f(m.captured(1).trimmed());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A run's record: its header, then the lines of standard output, each with
+// its time; a failed run's ends with the statement and the server's codes.
+TEST(Cli, RegistroDaExecucaoEDeUmaFalha)
+{
+    struct Caso {
+        const char* nome;
+        int versao;
+        QStringList preparo;
+        int codigo;
+        QStringList falha;  // the record's last lines, after "Falha:"
+    };
+    const Caso casos[] = {
+        {"atualizada", 26, {}, 0, {}},
+        {"com falha", 3, {QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')")}, 1,
+         {QStringLiteral("  Comando: insert into VARIAVEIS values(201, 'Demanda Ativa', 'D', 'kW')"),
+          QStringLiteral("  SQLSTATE: 23000"), QStringLiteral("  Códigos: 335544665, 335545072")}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto banco = bancoNaVersao(caso.versao);
+        if (!caso.preparo.isEmpty())
+            banco->executar(caso.preparo);
+        const Saida s = rodar({QStringLiteral("--sem-copia"), banco->caminho()});
+        EXPECT_EQ(s.codigo, caso.codigo);
+        const QString registro = lerRegistro(s.erro);
+        ASSERT_FALSE(registro.isEmpty()) << s.erro.toStdString();
+        const QStringList linhas = registro.split(u'\n');
+        EXPECT_EQ(linhas.value(0), QStringLiteral("Atualizador do banco de dados " ATUALIZADOR_VERSAO " (leva o banco à versão 28)"));
+        EXPECT_EQ(linhas.value(1), QStringLiteral("Banco de dados: ") + banco->caminho());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Servidor: .*Firebird 3\\.0, motor embutido neste processo$"))
+                        .match(linhas.value(2))
+                        .hasMatch())
+            << linhas.value(2).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Início: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                        .match(linhas.value(3))
+                        .hasMatch())
+            << linhas.value(3).toStdString();
+        EXPECT_EQ(linhas.value(4), QString());
+        // The body: the lines of standard output, each after its time.
+        const qsizetype inicio = registro.indexOf(u"\n\n") + 2;
+        const qsizetype fim = registro.indexOf(QStringLiteral("\n\nFalha:\n"));
+        QString corpo = registro.mid(inicio, fim < 0 ? -1 : fim + 1 - inicio);
+        const QRegularExpression hora(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "), QRegularExpression::MultilineOption);
+        // An error line holds the server's lines joined by CR LF: one log line, one time.
+        EXPECT_EQ(corpo.count(hora), s.linhas.size() - s.linhas.join(u'\n').count(QStringLiteral("\r\n")));
+        corpo.remove(hora);
+        EXPECT_EQ(corpo, s.linhas.join(u'\n') + u'\n');
+        if (!caso.falha.isEmpty()) {
+            ASSERT_GE(fim, 0) << registro.toStdString();
+            const QStringList ultimas = registro.mid(fim + 2).split(u'\n', Qt::SkipEmptyParts);
+            EXPECT_EQ(ultimas.value(0), QStringLiteral("Falha:"));
+            EXPECT_EQ(ultimas.value(1), caso.falha[0]);
+            EXPECT_TRUE(ultimas.contains(caso.falha[1])) << registro.toStdString();
+            EXPECT_TRUE(ultimas.contains(caso.falha[2])) << registro.toStdString();
+        }
+        EXPECT_FALSE(registro.contains(senhaDoBanco()));
+    }
+}
+
+// Beside a database in a folder that cannot be written, the record goes to
+// the user's data folder.
+TEST(Cli, RegistroNaPastaDoUsuarioQuandoAoLadoNaoDa)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "travar uma pasta para o próprio root pede root";
+    const auto banco = bancoNaVersao(28);
+    QTemporaryDir dados;
+    ASSERT_EQ(std::system(QStringLiteral("chattr +i '%1'").arg(banco->pasta()).toUtf8().constData()), 0);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados.path());
+    p.setProcessEnvironment(ambiente);
+    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {banco->caminho()});
+    p.waitForFinished(120000);
+    std::system(QStringLiteral("chattr -i '%1'").arg(banco->pasta()).toUtf8().constData());
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(erro.contains(QStringLiteral("Registro desta execução: ") + dados.path() + QStringLiteral("/atualizador/registros/amostra-atualizacao-")))
+        << erro.toStdString();
+    EXPECT_FALSE(lerRegistro(erro).isEmpty());
 }
 
 }  // namespace

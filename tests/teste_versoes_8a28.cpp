@@ -1014,6 +1014,56 @@ TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
     }
 }
 
+// An update script file that holds no statement is an error of its step:
+// otherwise the version would be stamped past a procedure never defined.
+TEST(ArquivosDeAtualizacao, VazioOuSoComComentariosEUmErroDoPasso)
+{
+    struct Caso {
+        int versao;
+        const char* arquivo;
+        bool doExecutavel;
+        const char* linha;
+        QByteArray conteudo;
+    };
+    const Caso casos[] = {
+        {4, "update4_0.sql", false, "Alterando procedimentos dos rateios...", QByteArray()},
+        {14, "update14_0.sql", true, "Modificando o procedimento GRUPO_FP_DIA...", "/* nada aqui */\r\n\r\n"},
+        {25, "update25_3.sql", false, "Alterando procedure RATEIO_PARAMETRO...", "\n\n-- só um comentário\n"},
+    };
+    const QDir scripts(QStringLiteral(RAIZ_DO_PROJETO "/update-scripts"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.arquivo);
+        const auto banco = bancoNaVersao(caso.versao - 1);
+        QTemporaryDir pastaExe;
+        for (const QString& nome : scripts.entryList({QStringLiteral("update*.sql")}, QDir::Files))
+            QFile::copy(scripts.filePath(nome), pastaExe.filePath(nome));
+        const QString nome = QString::fromLatin1(caso.arquivo);
+        const QString lido = (caso.doExecutavel ? pastaExe.path() : banco->pasta()) + u'/' + nome;
+        QFile::remove(lido);
+        QFile vazio(lido);
+        ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
+        vazio.write(caso.conteudo);
+        vazio.close();
+
+        QStringList linhas;
+        LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
+        Atualizador atualizador(paraALista, pastaExe.path() + u'/');
+        const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
+        EXPECT_EQ(r.fim, Atualizador::Fim::passoFalhou) << r.erro.toStdString();
+        EXPECT_EQ(r.linhas.mid(0, r.linhas.size() - 1),
+                  abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linha)));
+        EXPECT_EQ(r.linhas.last(),
+                  QStringLiteral("  Erro: O arquivo de atualização \"%1\" não contém nenhum comando").arg(caso.doExecutavel ? lido : nome));
+        EXPECT_EQ(banco->versao(), QString::number(caso.versao - 1));
+
+        QFile::remove(lido);
+        ASSERT_TRUE(QFile::copy(scripts.filePath(nome), lido));
+        const ResultadoDaExecucao repeticao = executarAtualizacao(atualizador, linhas, banco->caminho());
+        EXPECT_EQ(repeticao.fim, Atualizador::Fim::atualizado) << repeticao.erro.toStdString();
+        EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+    }
+}
+
 // ===========================================================================
 // The cascades and triggers that versions 8 to 28 bring, at 28.
 

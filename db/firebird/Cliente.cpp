@@ -1,6 +1,10 @@
 #include "db/firebird/Cliente.h"
 
 #include <ibase.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
 
 #include <QList>
 #include <QStringList>
@@ -14,6 +18,12 @@ Firebird::IMaster* master()
 {
     static Firebird::IMaster* const instancia = Firebird::fb_get_master_interface();
     return instancia;
+}
+
+void nomesDeArquivoEmUtf8()
+{
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}

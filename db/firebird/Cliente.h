@@ -11,6 +11,13 @@ namespace fb {
 
 Firebird::IMaster* master();
 
+// The client converts a database name from UTF-8 into the characters of the
+// process's locale before it opens the file; under a locale without UTF-8
+// ("C") a name with accents cannot be converted. Called at start-up, before
+// any other thread runs, it switches the locale's characters to UTF-8 where
+// they are not.
+void nomesDeArquivoEmUtf8();
+
 // A status vector for one call. `verificar` throws the Erro built from it
 // when it holds errors; warnings alone are success.
 class Status {

@@ -69,6 +69,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The value of the first item of an information buffer.
+QByteArray valorDoItem(const unsigned char* buffer, unsigned char item)
+{
+    if (buffer[0] != item)
+        throw Erro(QStringLiteral("Resposta inesperada do servidor ao item de informação %1").arg(item));
+    const auto comprimento = static_cast<qsizetype>(isc_portable_integer(buffer + 1, 2));
+    return QByteArray(reinterpret_cast<const char*>(buffer + 3), comprimento);
+}
+
+}  // namespace
+
 Connection::~Connection()
 {
     fechar(false);
@@ -92,12 +105,60 @@ void Connection::open()
     attachment_ = attachment;
 }
 
+qint64 Connection::paginasEmUso()
+{
+    const unsigned char itens[] = {fb_info_pages_used};
+    unsigned char buffer[64] = {};
+    fb::Status status;
+    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
+    status.verificar();
+    const QByteArray valor = valorDoItem(buffer, fb_info_pages_used);
+    return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size()));
+}
+
+int Connection::tamanhoDaPagina()
+{
+    const unsigned char itens[] = {isc_info_page_size};
+    unsigned char buffer[64] = {};
+    fb::Status status;
+    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
+    status.verificar();
+    const QByteArray valor = valorDoItem(buffer, isc_info_page_size);
+    return static_cast<int>(
+        isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size())));
+}
+
+QString Connection::versaoDoServidor()
+{
+    const unsigned char itens[] = {isc_info_firebird_version};
+    unsigned char buffer[512] = {};
+    fb::Status status;
+    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
+    status.verificar();
+    // One counted text per layer (client, remote, server): the last is the server's.
+    const QByteArray valor = valorDoItem(buffer, isc_info_firebird_version);
+    QString ultima;
+    for (qsizetype i = 1; i < valor.size();) {
+        const auto n = static_cast<unsigned char>(valor[i]);
+        ultima = QString::fromLatin1(valor.mid(i + 1, n));
+        i += 1 + n;
+    }
+    return ultima;
+}
+
+void Connection::dropDatabase()
+{
+    if (!connected())
+        throw Erro(QStringLiteral("Não há banco de dados conectado para remover"));
+    fechar(true, true);
+}
+
 void Connection::close()
 {
     fechar(true);
 }
 
-void Connection::fechar(bool relancarErros)
+void Connection::fechar(bool relancarErros, bool remover)
 {
     std::optional<Erro> primeiro;
     auto guardar = [&](auto&& acao) {
@@ -114,8 +175,14 @@ void Connection::fechar(bool relancarErros)
         guardar([t] { t->encerrarPorPadrao(); });
     if (attachment_) {
         fb::Status status;
-        attachment_->detach(&status);
-        if (status.temErro())
+        if (remover)
+            attachment_->dropDatabase(&status);
+        else
+            attachment_->detach(&status);
+        const bool falhou = status.temErro();
+        if (falhou && remover && !primeiro)
+            guardar([&status] { status.verificar(); });
+        if (falhou)
             attachment_->release();
         attachment_ = nullptr;
     }

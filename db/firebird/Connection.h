@@ -28,12 +28,21 @@ public:
     void close();
     bool connected() const { return attachment_ != nullptr; }
 
+    // What the server says of the attached database: the number of pages its
+    // page inventory counts as in use, and the size of a page.
+    qint64 paginasEmUso();
+    int tamanhoDaPagina();
+    // The server's or engine's version ("LI-V3.0.11.33703 Firebird 3.0").
+    QString versaoDoServidor();
+    // Removes the attached database's files and detaches.
+    void dropDatabase();
+
     Firebird::IAttachment* handle() const { return attachment_; }
 
 private:
     friend class Transaction;
     friend class Statement;
-    void fechar(bool relancarErros);
+    void fechar(bool relancarErros, bool remover = false);
 
     Firebird::IAttachment* attachment_ = nullptr;
     std::vector<Transaction*> transactions_;

@@ -18,6 +18,7 @@ void ScriptRunner::executeScript()
     if (!database_)
         throw Erro(QStringLiteral("O script não tem conexão com o banco de dados"));
     for (const QString& comando : dividido.comandos) {
+        comando_ = comando;
         Statement s(*database_, transaction_);
         s.sql() << comando;
         s.execQuery();

@@ -30,10 +30,13 @@ public:
     // Runs every statement in order; the first failure throws its Erro and
     // leaves the statements before it executed.
     void executeScript();
+    // The statement the last run was executing (the failing one after a failure).
+    const QString& comandoEmExecucao() const { return comando_; }
 
 private:
     QString textoDoScript() const { return script.join(QStringLiteral("\r\n")); }
 
+    QString comando_;
     Connection* database_ = nullptr;
     Transaction* transaction_ = nullptr;
 };

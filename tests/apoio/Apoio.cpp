@@ -128,13 +128,15 @@ QString criarBancoVazio(const QString& caminho)
     return caminho;
 }
 
-ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho)
+ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho,
+                                        bool fazerCopia)
 {
-    QDir::setCurrent(QFileInfo(caminho).absolutePath());
+    if (QFileInfo::exists(caminho))
+        QDir::setCurrent(QFileInfo(caminho).absolutePath());
     ResultadoDaExecucao r;
     const qsizetype antes = linhas.size();
     try {
-        r.fim = atualizador.executar(caminho);
+        r.fim = atualizador.executar(caminho, fazerCopia);
     } catch (...) {
         r.erro = textoDoErro(std::current_exception());
     }
@@ -142,12 +144,12 @@ ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& l
     return r;
 }
 
-ResultadoDaExecucao executarAtualizacao(const QString& caminho)
+ResultadoDaExecucao executarAtualizacao(const QString& caminho, bool fazerCopia)
 {
     QStringList linhas;
     LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
     Atualizador atualizador(paraALista, caminhoExe());
-    return executarAtualizacao(atualizador, linhas, caminho);
+    return executarAtualizacao(atualizador, linhas, caminho, fazerCopia);
 }
 
 QStringList linhasSemPassos(int versao)
@@ -257,9 +259,9 @@ QStringList linhasDe(Sessao& s, const QString& select, bool comNomes = false, co
 
 }  // namespace
 
-QStringList descreverEsquema(const BancoDeTeste& banco)
+QStringList descreverEsquema(const QString& caminho)
 {
-    Sessao s(banco.caminho());
+    Sessao s(caminho);
     QStringList linhas;
     for (const char* consulta : consultasDoEsquema)
         linhas << linhasDe(s, QString::fromUtf8(consulta));
@@ -267,9 +269,9 @@ QStringList descreverEsquema(const BancoDeTeste& banco)
     return linhas;
 }
 
-QStringList descreverLinhas(const BancoDeTeste& banco)
+QStringList descreverLinhas(const QString& caminho)
 {
-    Sessao s(banco.caminho());
+    Sessao s(caminho);
     QStringList linhas;
     const QStringList tabelas = linhasDe(s, QStringLiteral(
         "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));

@@ -48,9 +48,11 @@ struct ResultadoDaExecucao {
 };
 
 // One update run on `caminho` with the working directory at its folder, as
-// after a choice in the file dialog.
-ResultadoDaExecucao executarAtualizacao(const QString& caminho);
-ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho);
+// after a choice in the file dialog; without a backup unless asked, so that
+// the log is the steps' own.
+ResultadoDaExecucao executarAtualizacao(const QString& caminho, bool fazerCopia = false);
+ResultadoDaExecucao executarAtualizacao(Atualizador& atualizador, QStringList& linhas, const QString& caminho,
+                                        bool fazerCopia = false);
 
 // Applies the steps after the stored version (0 without INFO) up to `ate`,
 // one after the other as a run does, without the run's final stamp; stops at
@@ -64,9 +66,11 @@ ResultadoDaExecucao aplicarPassosAte(const BancoDeTeste& banco, int ate);
 // columns and update and delete rules, indexes, generators, triggers,
 // procedures with their parameters, and rights. One line per fact, sorted,
 // so that two databases can be compared and a difference read.
-QStringList descreverEsquema(const BancoDeTeste& banco);
+QStringList descreverEsquema(const QString& caminho);
+inline QStringList descreverEsquema(const BancoDeTeste& banco) { return descreverEsquema(banco.caminho()); }
 // Every row of every user table, "TABELA|col=val|...", sorted.
-QStringList descreverLinhas(const BancoDeTeste& banco);
+QStringList descreverLinhas(const QString& caminho);
+inline QStringList descreverLinhas(const BancoDeTeste& banco) { return descreverLinhas(banco.caminho()); }
 
 // The seven lines of a run on an up-to-date database that reads `versao`.
 QStringList linhasSemPassos(int versao);

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "db/firebird/Cliente.h"
+
 int main(int argc, char** argv)
 {
     QApplication aplicacao(argc, argv);
+    fb::nomesDeArquivoEmUtf8();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

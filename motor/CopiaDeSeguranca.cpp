@@ -1,0 +1,222 @@
+#include "motor/CopiaDeSeguranca.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+#include "db/SenhaBanco.h"
+#include "db/firebird/Erro.h"
+#include "db/firebird/Servico.h"
+#include "motor/NomeDoBanco.h"
+
+namespace {
+
+constexpr qint64 bloco = 4 * 1024 * 1024;
+
+QString falha(const QString& motivo)
+{
+    return QStringLiteral("Não foi possível fazer a cópia de segurança do banco de dados; nada foi alterado. %1")
+        .arg(motivo);
+}
+
+// "rateio-v6-20261214-093012.nbk" beside `banco`.
+QString nomeDaCopia(const QString& pasta, const QString& banco, int versao, const QDateTime& quando)
+{
+    return QDir(pasta).filePath(QStringLiteral("%1-v%2-%3.nbk")
+                                    .arg(QFileInfo(banco).completeBaseName())
+                                    .arg(versao)
+                                    .arg(quando.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+}
+
+void executar(TmodDatabase& modulo, const QString& texto)
+{
+    auto sql = CriarSQL(modulo, texto, nullptr);
+    sql->ExecQuery();
+    sql->Liberar();
+}
+
+QString lerTexto(TmodDatabase& modulo, const QString& consulta)
+{
+    auto sql = CriarSQL(modulo, consulta, nullptr);
+    sql->ExecQuery();
+    const QString valor = sql->Eof() ? QString() : sql->statement().fieldAt(0).asString().trimmed();
+    sql->Liberar();
+    return valor;
+}
+
+// The main file stays as it is while the database is locked for backup:
+// changes go to a file of differences that END BACKUP merges back.
+class TravaDeCopia {
+public:
+    explicit TravaDeCopia(TmodDatabase& modulo) : modulo_(modulo)
+    {
+        executar(modulo_, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+    }
+    void liberar()
+    {
+        travado_ = false;
+        executar(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
+    }
+    ~TravaDeCopia()
+    {
+        if (!travado_)
+            return;
+        try {
+            executar(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
+        } catch (const Erro&) {
+            // The error that ended the copy is the one reported; a database
+            // left locked is unlocked by the next run's END BACKUP.
+        }
+    }
+    TravaDeCopia(const TravaDeCopia&) = delete;
+    TravaDeCopia& operator=(const TravaDeCopia&) = delete;
+
+private:
+    TmodDatabase& modulo_;
+    bool travado_ = true;
+};
+
+void sincronizar(QFile& arquivo)
+{
+    if (!arquivo.flush() || ::fsync(arquivo.handle()) != 0)
+        throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString())));
+}
+
+void copiarArquivo(const QString& de, QFile& para)
+{
+    QFile origem(de);
+    if (!origem.open(QIODevice::ReadOnly))
+        throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(de, origem.errorString())));
+    while (!origem.atEnd()) {
+        const QByteArray pedaco = origem.read(bloco);
+        if (pedaco.isEmpty() && origem.error() != QFileDevice::NoError)
+            throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(de, origem.errorString())));
+        if (para.write(pedaco) != pedaco.size())
+            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(para.fileName(), para.errorString())));
+    }
+    sincronizar(para);
+}
+
+// The copy read back equals the file it was taken from.
+void conferirCopia(const QString& original, const QString& copia)
+{
+    QFile a(original);
+    QFile b(copia);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        throw Erro(falha(QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia)));
+    while (!a.atEnd() || !b.atEnd())
+        if (a.read(bloco) != b.read(bloco))
+            throw Erro(falha(QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia)));
+}
+
+void sincronizarPasta(const QString& pasta)
+{
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, const QDateTime& quando)
+{
+    const QFileInfo banco(arquivo);
+    const QString pasta = banco.absolutePath();
+    const QStorageInfo disco(pasta);
+    // Room for the copy and for what the database writes aside meanwhile.
+    const qint64 necessario = banco.size() + banco.size() / 20 + bloco;
+    if (disco.isValid() && disco.bytesAvailable() < necessario)
+        throw Erro(falha(QStringLiteral("Não há espaço em %1: a cópia precisa de %2 e há %3 livres.")
+                             .arg(pasta, tamanhoLegivel(necessario), tamanhoLegivel(disco.bytesAvailable()))));
+    const QString destino = nomeDaCopia(pasta, arquivo, versao, quando);
+    QFile parcial(destino + QStringLiteral(".parcial"));
+    if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(parcial.fileName(), parcial.errorString())));
+    parcial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    try {
+        TravaDeCopia trava(modulo);
+        copiarArquivo(banco.absoluteFilePath(), parcial);
+        parcial.close();
+        conferirCopia(banco.absoluteFilePath(), parcial.fileName());
+        trava.liberar();
+    } catch (...) {
+        parcial.close();
+        parcial.remove();
+        throw;
+    }
+    if (!parcial.rename(destino))
+        throw Erro(falha(QStringLiteral("Não foi possível dar à cópia o nome %1: %2").arg(destino, parcial.errorString())));
+    sincronizarPasta(pasta);
+    return {destino, QFileInfo(destino).size(), false};
+}
+
+// The server copies the database beside it on its own disk; the copy is
+// restored there into a scratch database, read and dropped.
+CopiaFeita copiarNoServidor(TmodDatabase& modulo, const NomeDoBanco& nome, int versao, const QDateTime& quando)
+{
+    const QString arquivoNoServidor = lerTexto(modulo, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+    const qint64 bytes = lerTexto(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong()
+                       * modulo.db.tamanhoDaPagina();
+    const QString pasta = QFileInfo(arquivoNoServidor).path();
+    const QString destino = nomeDaCopia(pasta, arquivoNoServidor, versao, quando);
+    const QString conferencia = destino + QStringLiteral(".conferencia.fdb");
+    const QString senha = senhaDoBanco();
+    try {
+        Servico servico(nome.gerenciadorDeServicos(), QStringLiteral("SYSDBA"), senha);
+        servico.copiarComNbackup(nome.banco, destino);
+        servico.restaurarComNbackup(destino, conferencia);
+    } catch (const Erro& e) {
+        throw Erro(falha(QStringLiteral("O servidor respondeu: %1").arg(e.textoCompleto())));
+    }
+    Connection lida;
+    lida.databaseName = (nome.noServidor() ? nome.servidor + (nome.servidor.contains(QStringLiteral("://")) ? u'/' : u':')
+                                           : QString())
+                      + conferencia;
+    lida.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senha,
+                   QStringLiteral("lc_ctype=ISO8859_1")};
+    try {
+        lida.open();
+        const qint64 paginas = lida.paginasEmUso();
+        lida.dropDatabase();
+        if (paginas <= 0)
+            throw Erro(QStringLiteral("a cópia restaurada está vazia"));
+    } catch (const Erro& e) {
+        throw Erro(falha(QStringLiteral("A cópia %1 no servidor não pôde ser lida de volta: %2")
+                             .arg(destino, e.textoCompleto())));
+    }
+    return {destino, bytes, true};
+}
+
+}  // namespace
+
+void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo)
+{
+    // The server counts the file's pages (MON$PAGES) from its size.
+    const qint64 noArquivo = lerTexto(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong();
+    const qint64 emUso = modulo.db.paginasEmUso();
+    if (emUso > noArquivo)
+        throw Erro(QStringLiteral("O arquivo do banco de dados está danificado: tem %1 páginas, e o banco conta %2 em "
+                                  "uso; nada foi alterado. Restaure uma cópia anterior do banco")
+                       .arg(noArquivo)
+                       .arg(emUso));
+}
+
+QString tamanhoLegivel(qint64 bytes)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+CopiaFeita fazerCopiaDeSeguranca(TmodDatabase& modulo, int versao, const QDateTime& quando)
+{
+    const NomeDoBanco nome = NomeDoBanco::ler(modulo.db.databaseName);
+    if (!nome.noServidor() && QFileInfo(nome.banco).isReadable())
+        return copiarAqui(modulo, nome.banco, versao, quando);
+    return copiarNoServidor(modulo, nome, versao, quando);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A copy of the database made before a run changes it, beside it, named with
+// the stored version and the time ("rateio-v6-20261214-093012.nbk"), online:
+// the database stays attached while the copy is made. It is a level-0 nbackup
+// copy, which `nbackup -R BANCO.fdb COPIA.nbk` restores, on this machine or
+// on the server that holds the database.
+//
+// On this machine the tool copies the file itself while the database is
+// locked for backup (ALTER DATABASE BEGIN BACKUP ... END BACKUP), then reads
+// the copy back and compares it with the file. A database on a server is
+// copied by that server, beside it on its disk, with nbackup's service, and
+// the copy is checked by restoring it there into a scratch database that is
+// read and dropped.
+
+#include <QDateTime>
+#include <QString>
+
+class TmodDatabase;
+
+struct CopiaFeita {
+    QString caminho;  // on the server's disk when `noServidor`
+    qint64 bytes = 0;
+    bool noServidor = false;
+};
+
+// Makes and checks the copy; an Erro (nothing in the database changed) when
+// it cannot: no room, no rights, a file shorter than its pages in use.
+CopiaFeita fazerCopiaDeSeguranca(TmodDatabase& modulo, int versao, const QDateTime& quando);
+
+// The pages the database counts as in use must all be in its file: a file
+// cut short (a copy that stopped, a full disk) reads wrong pages later, in the
+// middle of a step. An Erro, with nothing changed, when they are not.
+void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo);
+
+// "2,9 MB".
+QString tamanhoLegivel(qint64 bytes);

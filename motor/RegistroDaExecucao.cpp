@@ -1,0 +1,104 @@
+#include "motor/RegistroDaExecucao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "db/firebird/Erro.h"
+#include "motor/Atualizador.h"
+#include "motor/NomeDoBanco.h"
+
+namespace {
+
+// A file of its own in `pasta`: "<base>-atualizacao-<AAAAMMDD-HHMMSS>.log",
+// "-2", "-3" ... when a run of the same second already wrote one.
+bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const QDateTime& inicio)
+{
+    if (!QDir().mkpath(pasta))
+        return false;
+    const QString nome = QStringLiteral("%1-atualizacao-%2").arg(base, inicio.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    for (int n = 1; n < 100; ++n) {
+        arquivo.setFileName(QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
+                                                 + QStringLiteral(".log")));
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
+            return true;
+        if (arquivo.error() != QFileDevice::OpenError || !arquivo.exists())
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& inicio) : banco_(banco), inicio_(inicio)
+{
+    const NomeDoBanco nome = NomeDoBanco::ler(banco);
+    const QString base = QFileInfo(nome.banco).completeBaseName().isEmpty() ? QStringLiteral("banco")
+                                                                             : QFileInfo(nome.banco).completeBaseName();
+    const QString aoLado = QFileInfo(nome.banco).absolutePath();
+    const QString doUsuario =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
+    if ((!nome.noServidor() && abrirNovo(arquivo_, aoLado, base, inicio)) || abrirNovo(arquivo_, doUsuario, base, inicio))
+        caminho_ = arquivo_.fileName();
+    else
+        problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());
+}
+
+RegistroDaExecucao::~RegistroDaExecucao()
+{
+    if (!cabecalhoEscrito_)
+        escreverCabecalho(QStringLiteral("não conectado"));
+    for (const QString& l : std::as_const(falha_))
+        escrever(l);
+}
+
+void RegistroDaExecucao::escrever(const QString& texto)
+{
+    if (!arquivo_.isOpen())
+        return;
+    arquivo_.write((texto + u'\n').toUtf8());
+    arquivo_.flush();
+}
+
+void RegistroDaExecucao::escreverCabecalho(const QString& servidor)
+{
+    cabecalhoEscrito_ = true;
+    escrever(QStringLiteral("Atualizador do banco de dados %1 (leva o banco à versão %2)")
+                 .arg(QStringLiteral(ATUALIZADOR_VERSAO))
+                 .arg(Atualizador::versaoMaisAlta));
+    escrever(QStringLiteral("Banco de dados: %1").arg(banco_));
+    escrever(QStringLiteral("Servidor: %1").arg(servidor));
+    escrever(QStringLiteral("Início: %1").arg(inicio_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    escrever(QString());
+    for (const QString& l : std::as_const(esperando_))
+        escrever(l);
+    esperando_.clear();
+}
+
+void RegistroDaExecucao::linha(const QString& texto)
+{
+    const QString comHora = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) + u' ' + texto;
+    if (cabecalhoEscrito_)
+        escrever(comHora);
+    else
+        esperando_ << comHora;
+}
+
+void RegistroDaExecucao::conectado(const QString& servidor, bool embutido)
+{
+    escreverCabecalho(QStringLiteral("%1, %2").arg(servidor, embutido ? QStringLiteral("motor embutido neste processo")
+                                                                      : QStringLiteral("pelo servidor")));
+}
+
+void RegistroDaExecucao::falha(const QString& comando, const Erro& erro)
+{
+    QStringList codigos;
+    for (long c : erro.codigos())
+        codigos << QString::number(c);
+    falha_ = {QString(), QStringLiteral("Falha:")};
+    if (!comando.isEmpty())
+        falha_ << QStringLiteral("  Comando: %1").arg(comando);
+    falha_ << QStringLiteral("  Mensagem: %1").arg(erro.textoCompleto())
+           << QStringLiteral("  SQLSTATE: %1").arg(erro.sqlState().isEmpty() ? QStringLiteral("-") : erro.sqlState())
+           << QStringLiteral("  Códigos: %1").arg(codigos.isEmpty() ? QStringLiteral("-") : codigos.join(QStringLiteral(", ")));
+}
