@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "motor/Atualizador.h"
+#include "motor/Instalacao.h"
 #include "motor/TextoDoErro.h"
 
 namespace {
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
         medidor.linha(linha);
         escrever(stdout, linha);
     });
-    Atualizador atualizador(saidaPadrao, QCoreApplication::applicationDirPath() + u'/');
+    Atualizador atualizador(saidaPadrao, instalacao::caminhoExe());
     struct AoSair {
         bool ativo;
         MedidorDeAcoes& medidor;

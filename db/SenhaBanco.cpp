@@ -1,18 +1,12 @@
 #include "db/SenhaBanco.h"
 
-#include <QCoreApplication>
-
 #include "db/Configuracao.h"
 #include "db/firebird/Erro.h"
-
-QString arquivoDeConfiguracao()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/atualizador.ini");
-}
+#include "motor/Instalacao.h"
 
 QString senhaDoBanco()
 {
-    return senhaDoBanco(arquivoDeConfiguracao());
+    return senhaDoBanco(instalacao::arquivoDeConfiguracao());
 }
 
 QString senhaDoBanco(const QString& arquivo)
