@@ -78,14 +78,13 @@ Configuracao Configuracao::ler(const QString& arquivo)
     const QFileInfo info(arquivo);
     if (!info.isFile())
         throw Erro(QStringLiteral("Arquivo de configuração não encontrado: %1").arg(arquivo));
+    if (!info.isReadable())
+        throw Erro(QStringLiteral("Este usuário não tem permissão para ler o arquivo de configuração %1 "
+                                  "(dono %2, grupo %3)")
+                       .arg(arquivo, info.owner(), info.group()));
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (f.error() == QFileDevice::PermissionsError)
-            throw Erro(QStringLiteral("Este usuário não tem permissão para ler o arquivo de configuração %1 "
-                                      "(dono %2, grupo %3)")
-                           .arg(arquivo, info.owner(), info.group()));
+    if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Arquivo de configuração ilegível: %1 (%2)").arg(arquivo, f.errorString()));
-    }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw Erro(QStringLiteral("Arquivo de configuração ilegível: %1 (%2)").arg(arquivo, f.errorString()));
