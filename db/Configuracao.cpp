@@ -52,15 +52,20 @@ public:
 
     [[noreturn]] void erro(int linha, const QString& motivo) const
     {
-        throw Erro(QStringLiteral("Arquivo de configuração mal formado: %1, linha %2: %3").arg(arquivo_).arg(linha).arg(motivo));
+        throw Erro(QStringLiteral("Arquivo de configuração mal formado: %1, linha %2: %3")
+                       .arg(arquivo_)
+                       .arg(linha)
+                       .arg(motivo));
     }
 
     // The line as text, or an error when it is not text.
     QString texto(int numero, const QByteArray& linha) const
     {
         if (temControle(linha))
-            erro(numero, QStringLiteral("contém um caractere de controle%1; o arquivo deve ser texto").arg(chaveDaLinha(linha)));
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            erro(numero, QStringLiteral("contém um caractere de controle%1; o arquivo deve ser texto")
+                             .arg(chaveDaLinha(linha)));
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString texto = utf8.decode(linha);
         if (utf8.hasError())
             erro(numero, QStringLiteral("não é texto UTF-8%1").arg(chaveDaLinha(linha)));

@@ -15,8 +15,9 @@ bool instalado()
 
 QString instalacao::caminhoExe()
 {
-    const QString pasta = instalado() ? QString::fromUtf8(PASTA_INSTALADA_DOS_DADOS) : QCoreApplication::applicationDirPath();
-    return pasta + u'/';
+    if (instalado())
+        return QString::fromUtf8(PASTA_INSTALADA_DOS_DADOS) + u'/';
+    return QCoreApplication::applicationDirPath() + u'/';
 }
 
 QString instalacao::arquivoDeConfiguracao()

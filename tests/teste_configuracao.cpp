@@ -66,7 +66,8 @@ TEST(Configuracao, SenhaExatamenteComoEscritaOuErroQueNomeiaOArquivo)
         {"bom-e-crlf", b("\xEF\xBB\xBF[BANCO]\r\nSENHA=x y\r\n"), QStringLiteral("x y"), nullptr},
         {"sem-fim-de-linha", b("[BANCO]\nSENHA=fim"), QStringLiteral("fim"), nullptr},
         {"comentarios-recuos-e-outras-secoes",
-         b("; senha do banco\n# outra nota\n[GERAL]\nSENHA=nao\n\n  [BANCO]  \n\tUSUARIO=u\n  ; SENHA=comentada\n  SENHA=sim\n"),
+         b("; senha do banco\n# outra nota\n[GERAL]\nSENHA=nao\n\n"
+           "  [BANCO]  \n\tUSUARIO=u\n  ; SENHA=comentada\n  SENHA=sim\n"),
          QStringLiteral("sim"), nullptr},
 
         {"ausente", std::nullopt, std::nullopt, "Arquivo de configuração não encontrado"},
@@ -77,9 +78,11 @@ TEST(Configuracao, SenhaExatamenteComoEscritaOuErroQueNomeiaOArquivo)
         {"secao-aberta", b("[BANCO\nSENHA=segredo\n"), std::nullopt, "linha 1: seção sem o ']'"},
         {"texto-depois-da-secao", b("[BANCO] segredo\n"), std::nullopt, "linha 1: texto depois do ']'"},
         {"secao-sem-nome", b("[]\nSENHA=segredo\n"), std::nullopt, "linha 1: nome de seção inválido"},
-        {"byte-nulo", b("[BANCO]\nSENHA=seg\0redo\n"), std::nullopt, "linha 2: contém um caractere de controle (chave SENHA)"},
+        {"byte-nulo", b("[BANCO]\nSENHA=seg\0redo\n"), std::nullopt,
+         "linha 2: contém um caractere de controle (chave SENHA)"},
         {"binario", b("\x7f" "ELF\x02\x01\x01\0\0segredo"), std::nullopt, "linha 1: contém um caractere de controle"},
-        {"cr-solto", b("[BANCO]\nSENHA=seg\rredo\n"), std::nullopt, "linha 2: contém um caractere de controle (chave SENHA)"},
+        {"cr-solto", b("[BANCO]\nSENHA=seg\rredo\n"), std::nullopt,
+         "linha 2: contém um caractere de controle (chave SENHA)"},
         {"latin1", b("[BANCO]\nSENHA=segredo\xe7\xe3o\n"), std::nullopt, "linha 2: não é texto UTF-8 (chave SENHA)"},
         {"linha-solta", b("[BANCO]\nsegredo\n"), std::nullopt, "linha 2: a linha não é seção, NOME=valor"},
         {"espaco-antes-do-igual", b("[BANCO]\nSENHA = segredo\n"), std::nullopt,
@@ -106,7 +109,8 @@ TEST(Configuracao, SenhaExatamenteComoEscritaOuErroQueNomeiaOArquivo)
                 ADD_FAILURE() << caso.nome << ": recusada: " << e.mensagem().toStdString();
                 continue;
             }
-            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.erro))) << caso.nome << ": " << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.erro)))
+                << caso.nome << ": " << e.mensagem().toStdString();
             EXPECT_TRUE(e.mensagem().contains(arquivo)) << caso.nome << ": " << e.mensagem().toStdString();
             EXPECT_FALSE(e.mensagem().contains(QStringLiteral("segredo"))) << caso.nome;
         }
