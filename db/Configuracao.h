@@ -28,11 +28,11 @@ public:
     // Throws Erro, naming `arquivo`, when it is missing, cannot be read or is
     // malformed.
     static Configuracao ler(const QString& arquivo);
-    // The same for bytes already read; `arquivo` names them in errors.
-    static Configuracao interpretar(const QByteArray& bytes, const QString& arquivo);
 
     std::optional<QString> valor(const QString& secao, const QString& chave) const;
 
 private:
+    static Configuracao interpretar(const QByteArray& bytes, const QString& arquivo);
+
     std::map<std::pair<QString, QString>, QString> valores_;
 };
