@@ -13,6 +13,7 @@
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/TratadorErros.h"
+#include "motor/Instalacao.h"
 
 TJanelaMain* JanelaMain = nullptr;
 
@@ -52,7 +53,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     connect(btProcurar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btProcurarClick(); }); });
     connect(btAtualizar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btAtualizarClick(); }); });
 
-    caminhoExe_ = QCoreApplication::applicationDirPath() + u'/';
+    caminhoExe_ = instalacao::caminhoExe();
     atualizador_ = std::make_unique<Atualizador>(static_cast<Interlocutor&>(*this), caminhoExe_);
 }
 

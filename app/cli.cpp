@@ -21,6 +21,7 @@
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
 #include "motor/Conexoes.h"
+#include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
     const QString caminho = prepararCaminho(posicionais.first());
     MedidorDeAcoes medidor;
     Terminal terminal(parser.isSet(tempos) ? &medidor : nullptr);
-    Atualizador atualizador(terminal, QCoreApplication::applicationDirPath() + u'/');
+    Atualizador atualizador(terminal, instalacao::caminhoExe());
     // Where the run's record went, once the run is over, however it ended.
     const auto informarRegistro = [&atualizador] {
         if (!atualizador.ultimoRegistro().isEmpty())

@@ -1,28 +1,21 @@
 #include "db/SenhaBanco.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QSettings>
-
+#include "db/Configuracao.h"
 #include "db/firebird/Erro.h"
-
-QString arquivoDeConfiguracao()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/atualizador.ini");
-}
+#include "motor/Instalacao.h"
 
 QString senhaDoBanco()
 {
-    const QString arquivo = arquivoDeConfiguracao();
-    if (!QFileInfo(arquivo).isFile())
-        throw Erro(QStringLiteral("Arquivo de configuração não encontrado: %1").arg(arquivo));
-    QSettings ini(arquivo, QSettings::IniFormat);
-    const QVariant senha = ini.value(QStringLiteral("BANCO/SENHA"));
-    if (ini.status() != QSettings::NoError)
-        throw Erro(QStringLiteral("Arquivo de configuração ilegível ou mal formado: %1").arg(arquivo));
-    if (!senha.isValid() || senha.toString().isEmpty())
+    return senhaDoBanco(instalacao::arquivoDeConfiguracao());
+}
+
+QString senhaDoBanco(const QString& arquivo)
+{
+    const std::optional<QString> senha =
+        Configuracao::ler(arquivo).valor(QStringLiteral("BANCO"), QStringLiteral("SENHA"));
+    if (!senha || senha->isEmpty())
         throw Erro(QStringLiteral("O arquivo de configuração %1 não define a senha do banco de dados "
                                   "(seção BANCO, chave SENHA)")
                        .arg(arquivo));
-    return senha.toString();
+    return *senha;
 }

@@ -28,7 +28,8 @@ class Previa;
 
 class Atualizador {
 public:
-    // caminhoExe: the executable's directory with its trailing separator.
+    // caminhoExe: the folder of the files read beside the executable, with its
+    // trailing separator (instalacao::caminhoExe()).
     Atualizador(Interlocutor& interlocutor, QString caminhoExe);
     ~Atualizador();
     Atualizador(const Atualizador&) = delete;

@@ -8,6 +8,11 @@
 
 set -euo pipefail
 
+# isql reads what it is piped through its line editor, which outside a UTF-8
+# locale drops every byte above 127 ('Edifício' arrives as 'Edifcio', a
+# path with an accent names another file); what is piped to it here is UTF-8.
+export LC_ALL=C.UTF-8
+
 if [[ $# -ne 2 ]]; then
     echo "uso: $0 RAIZ_DO_PROJETO CAMINHO_DO_ATUALIZADOR_CLI" >&2
     exit 2
