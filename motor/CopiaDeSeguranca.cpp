@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <cerrno>
+#include <future>
+#include <optional>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,31 +93,66 @@ void sincronizar(QFile& arquivo)
         throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString())));
 }
 
+// The file's bytes into `para`, copied by the kernel from file to file; not
+// yet on the disk.
 void copiarArquivo(const QString& de, QFile& para)
 {
     QFile origem(de);
-    if (!origem.open(QIODevice::ReadOnly))
+    if (!origem.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(de, origem.errorString())));
-    while (!origem.atEnd()) {
-        const QByteArray pedaco = origem.read(bloco);
-        if (pedaco.isEmpty() && origem.error() != QFileDevice::NoError)
-            throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(de, origem.errorString())));
-        if (para.write(pedaco) != pedaco.size())
-            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(para.fileName(), para.errorString())));
+    for (;;) {
+        const ssize_t n = ::copy_file_range(origem.handle(), nullptr, para.handle(), nullptr, bloco, 0);
+        if (n < 0)
+            throw Erro(falha(QStringLiteral("Não foi possível copiar %1 para %2: %3")
+                                 .arg(de, para.fileName(), QString::fromLocal8Bit(std::strerror(errno)))));
+        if (n == 0)
+            break;
     }
-    sincronizar(para);
 }
 
-// The copy read back equals the file it was taken from.
-void conferirCopia(const QString& original, const QString& copia)
+// A whole file mapped for reading; empty when it cannot be.
+class Mapeado {
+public:
+    explicit Mapeado(const QString& caminho) : arquivo_(caminho)
+    {
+        if (arquivo_.open(QIODevice::ReadOnly) && arquivo_.size() > 0)
+            bytes_ = arquivo_.map(0, arquivo_.size());
+    }
+    bool ok() const { return bytes_ != nullptr || arquivo_.size() == 0; }
+    qint64 tamanho() const { return arquivo_.size(); }
+    const uchar* bytes() const { return bytes_; }
+
+private:
+    QFile arquivo_;
+    uchar* bytes_ = nullptr;
+};
+
+// Whether the copy read back equals the file it was taken from; the reason
+// when it does not.
+std::optional<QString> diferencaDaCopia(const QString& original, const QString& copia)
 {
-    QFile a(original);
-    QFile b(copia);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-        throw Erro(falha(QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia)));
-    while (!a.atEnd() || !b.atEnd())
-        if (a.read(bloco) != b.read(bloco))
-            throw Erro(falha(QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia)));
+    const Mapeado a(original);
+    const Mapeado b(copia);
+    if (!a.ok() || !b.ok())
+        return QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
+    if (a.tamanho() != b.tamanho() || std::memcmp(a.bytes(), b.bytes(), static_cast<size_t>(a.tamanho())) != 0)
+        return QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
+    return std::nullopt;
+}
+
+// Writes the copy to the disk and reads it back meanwhile: the one waits on
+// the disk, the other on memory.
+void gravarEConferir(const QString& original, QFile& copia)
+{
+    auto conferencia = std::async(std::launch::async, diferencaDaCopia, original, copia.fileName());
+    try {
+        sincronizar(copia);
+    } catch (...) {
+        conferencia.wait();
+        throw;
+    }
+    if (const std::optional<QString> diferenca = conferencia.get())
+        throw Erro(falha(*diferenca));
 }
 
 void sincronizarPasta(const QString& pasta)
@@ -137,14 +176,14 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
                              .arg(pasta, tamanhoLegivel(necessario), tamanhoLegivel(disco.bytesAvailable()))));
     const QString destino = nomeDaCopia(pasta, arquivo, versao, quando);
     QFile parcial(destino + QStringLiteral(".parcial"));
-    if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(parcial.fileName(), parcial.errorString())));
     parcial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     try {
         TravaDeCopia trava(modulo);
         copiarArquivo(banco.absoluteFilePath(), parcial);
+        gravarEConferir(banco.absoluteFilePath(), parcial);
         parcial.close();
-        conferirCopia(banco.absoluteFilePath(), parcial.fileName());
         trava.liberar();
     } catch (...) {
         parcial.close();
