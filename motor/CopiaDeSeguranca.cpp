@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <future>
 #include <optional>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,6 +94,22 @@ void sincronizar(QFile& arquivo)
         throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString())));
 }
 
+// Where the kernel cannot copy between the two files (an older kernel, some
+// file systems), the bytes pass through this process.
+void copiarPorAqui(QFile& origem, QFile& para)
+{
+    std::vector<char> buffer(bloco);
+    for (;;) {
+        const qint64 n = origem.read(buffer.data(), bloco);
+        if (n < 0)
+            throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(origem.fileName(), origem.errorString())));
+        if (n == 0)
+            return;
+        if (para.write(buffer.data(), n) != n)
+            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(para.fileName(), para.errorString())));
+    }
+}
+
 // The file's bytes into `para`, copied by the kernel from file to file; not
 // yet on the disk.
 void copiarArquivo(const QString& de, QFile& para)
@@ -100,13 +117,15 @@ void copiarArquivo(const QString& de, QFile& para)
     QFile origem(de);
     if (!origem.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Erro(falha(QStringLiteral("Não foi possível ler %1: %2").arg(de, origem.errorString())));
-    for (;;) {
+    for (bool primeira = true;; primeira = false) {
         const ssize_t n = ::copy_file_range(origem.handle(), nullptr, para.handle(), nullptr, bloco, 0);
+        if (n < 0 && primeira && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return copiarPorAqui(origem, para);
         if (n < 0)
             throw Erro(falha(QStringLiteral("Não foi possível copiar %1 para %2: %3")
                                  .arg(de, para.fileName(), QString::fromLocal8Bit(std::strerror(errno)))));
         if (n == 0)
-            break;
+            return;
     }
 }
 
