@@ -127,6 +127,7 @@ int main(int argc, char** argv)
         case Atualizador::Fim::passoFalhou:
             return 1;
         case Atualizador::Fim::semConexao:
+        case Atualizador::Fim::interrompido:  // this command never asks a run to stop
             return 2;
         }
     } catch (...) {
