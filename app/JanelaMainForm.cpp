@@ -1,15 +1,18 @@
 #include "app/JanelaMainForm.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "app/ExecucaoAtualizacao.h"
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/TratadorErros.h"
@@ -53,15 +56,11 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     connect(btAtualizar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btAtualizarClick(); }); });
 
     caminhoExe_ = QCoreApplication::applicationDirPath() + u'/';
-    atualizador_ = std::make_unique<Atualizador>(static_cast<Interlocutor&>(*this), caminhoExe_);
+    execucao_ = std::make_unique<ExecucaoAtualizacao>(caminhoExe_, [this] { return outroEndereco(); });
+    connect(execucao_.get(), &ExecucaoAtualizacao::linha, lbLog, [this](const QString& texto) { lbLog->addItem(texto); });
+    connect(execucao_.get(), &ExecucaoAtualizacao::terminou, this, &TJanelaMain::aoTerminar);
 }
 
-void TJanelaMain::linha(const QString& texto)
-{
-    lbLog->addItem(texto);
-}
-
-// The server mode could not attach: the operator may type another address.
 std::optional<QString> TJanelaMain::outroEndereco()
 {
     TJanelaFalhaConexao dialogo(this);
@@ -97,7 +96,61 @@ void TJanelaMain::btProcurarClick()
     btAtualizar->setEnabled(true);
 }
 
+bool TJanelaMain::emExecucao() const
+{
+    return execucao_->emAndamento();
+}
+
 void TJanelaMain::btAtualizarClick()
 {
-    atualizador_->executar(lbCaminho->text());
+    if (emExecucao())
+        return;
+    btProcurar->setEnabled(false);
+    btAtualizar->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    execucao_->iniciar(lbCaminho->text());
+}
+
+void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim>, std::exception_ptr erro)
+{
+    unsetCursor();
+    btProcurar->setEnabled(true);
+    btAtualizar->setEnabled(!lbCaminho->text().isEmpty());
+    if (erro)
+        mostrarErro(this, erro);
+    if (std::exchange(fecharAoTerminar_, false))
+        close();
+    emit atualizacaoTerminada();
+}
+
+void TJanelaMain::closeEvent(QCloseEvent* evento)
+{
+    if (!emExecucao()) {
+        evento->accept();
+        return;
+    }
+    evento->ignore();
+    if (fecharAoTerminar_ || !confirmarFechamento())
+        return;
+    if (emExecucao()) {
+        fecharAoTerminar_ = true;
+        execucao_->pararAposOPasso();
+    } else {
+        evento->accept();  // the run ended while the question was open
+    }
+}
+
+// A transaction is never cut short: the run goes on to the end of the step
+// in progress, records its version, and the window closes then.
+bool TJanelaMain::confirmarFechamento()
+{
+    QMessageBox pergunta(QMessageBox::Question, windowTitle(),
+                         QStringLiteral("Uma atualização está em andamento.\n\n"
+                                        "O passo atual será concluído e gravado antes de fechar; a próxima "
+                                        "atualização continua do passo seguinte. Fechar ao fim do passo atual?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("Fechar ao fim do passo"));
+    pergunta.button(QMessageBox::No)->setText(QStringLiteral("Continuar"));
+    pergunta.setDefaultButton(QMessageBox::No);
+    return pergunta.exec() == QMessageBox::Yes;
 }

@@ -1,15 +1,22 @@
 // The main window and the connection-failure dialog, as real widgets.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "apoio/Apoio.h"
 #include "app/JanelaMainForm.h"
@@ -49,6 +56,146 @@ QStringList itens(const QListWidget* lista)
     for (int i = 0; i < lista->count(); ++i)
         r << lista->item(i)->text();
     return r;
+}
+
+// Answers, once, the next modal widget of type W with `acao`; with the
+// object goes its timer, whether or not such a widget came.
+template <class W>
+class Resposta {
+public:
+    explicit Resposta(std::function<void(W*)> acao)
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, acao] {
+            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                veio_ = true;
+                acao(w);
+            }
+        });
+        timer_.start();
+    }
+    bool veio() const { return veio_; }
+
+private:
+    QTimer timer_;
+    bool veio_ = false;
+};
+
+// Does `acao`, which starts a run, and returns when the window says the
+// run ended (at once when no run started).
+void esperarOFim(TJanelaMain& janela, const std::function<void()>& acao)
+{
+    QEventLoop laco;
+    bool terminou = false;
+    const auto conexao = QObject::connect(&janela, &TJanelaMain::atualizacaoTerminada, &laco, [&] {
+        terminou = true;
+        laco.quit();
+    });
+    acao();
+    if (!terminou && janela.emExecucao())
+        laco.exec();
+    QObject::disconnect(conexao);
+}
+
+// The operator chooses `caminho` in the file dialog.
+void escolher(TJanelaMain& janela, const QString& caminho)
+{
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, caminho); });
+    janela.btProcurarClick();
+}
+
+// The headless command's log of a run on `caminho`, line by line.
+QStringList logDoCli(const QString& caminho)
+{
+    QProcess cli;
+    cli.start(caminhoExe() + QStringLiteral("atualizador-cli"), {caminho});
+    cli.waitForFinished(-1);
+    QStringList linhas = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+// A run on this database takes a few seconds.
+const QString escalaDoBancoGrande = QStringLiteral("0.2");
+
+// Holds a run inside one of its steps: the update script file `caminho`
+// becomes a named pipe that gives the same text once the test lets it go.
+// The run that opens it waits there, in the middle of the step's
+// transaction, for as long as the test needs.
+class ArquivoQueSegura {
+public:
+    explicit ArquivoQueSegura(QString caminho) : caminho_(std::move(caminho))
+    {
+        QFile arquivo(caminho_);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("sem " + caminho_.toStdString());
+        texto_ = arquivo.readAll();
+        arquivo.close();
+        arquivo.remove();
+        if (::mkfifo(QFile::encodeName(caminho_).constData(), 0600) != 0)
+            throw std::runtime_error("mkfifo falhou");
+    }
+    ArquivoQueSegura(const ArquivoQueSegura&) = delete;
+    ArquivoQueSegura& operator=(const ArquivoQueSegura&) = delete;
+    ~ArquivoQueSegura()
+    {
+        if (!solto_ && segurando())
+            soltar();
+        // The plain file again, for whatever reads it later.
+        QFile::remove(caminho_);
+        QFile arquivo(caminho_);
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(texto_);
+    }
+
+    // True once a run has opened the file and waits for its text.
+    bool segurando()
+    {
+        if (descritor_ < 0)
+            descritor_ = ::open(QFile::encodeName(caminho_).constData(), O_WRONLY | O_NONBLOCK);
+        return descritor_ >= 0;
+    }
+    // The run reads the text and goes on.
+    void soltar()
+    {
+        ::fcntl(descritor_, F_SETFL, 0);
+        for (qsizetype feito = 0; feito < texto_.size();) {
+            const ssize_t n = ::write(descritor_, texto_.constData() + feito, static_cast<size_t>(texto_.size() - feito));
+            if (n <= 0)
+                break;
+            feito += n;
+        }
+        ::close(descritor_);
+        descritor_ = -1;
+        solto_ = true;
+    }
+
+private:
+    QString caminho_;
+    QByteArray texto_;
+    int descritor_ = -1;
+    bool solto_ = false;
+};
+
+// Version 9's first update script file is read inside its first
+// transaction, halfway through a run from version 0.
+QString arquivoDaVersao9(const BancoDeTeste& banco)
+{
+    return banco.pasta() + QStringLiteral("/update9_0.sql");
+}
+const QString cabecalhoDaVersao9 = QStringLiteral("Aplicando atualizações para a versão 9...");
+
+// The version of the last step heading in `linhas`, 0 when none.
+int ultimoCabecalho(const QStringList& linhas)
+{
+    static const QRegularExpression cabecalho(QStringLiteral("^Aplicando atualizações para a versão (\\d+)\\.\\.\\.$"));
+    int versao = 0;
+    for (const QString& linha : linhas)
+        if (const auto m = cabecalho.match(linha); m.hasMatch())
+            versao = m.captured(1).toInt();
+    return versao;
 }
 
 TEST(Janela, EstadoInicialLayoutEAncoras)
@@ -132,23 +279,24 @@ TEST(Janela, ErroDaConexaoNaCaixaComPontoFinalEJanelaSegue)
 {
     QTemporaryDir pasta;
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
-        digitarArquivo(d, pasta.filePath(QStringLiteral("nao-existe.fdb")));
-    });
-    janela.btProcurarClick();
+    escolher(janela, pasta.filePath(QStringLiteral("nao-existe.fdb")));
     QString titulo, texto;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
+    bool botoesDuranteACaixa = true;
     quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
         titulo = caixa->windowTitle();
         texto = caixa->text();
         icone = caixa->icon();
+        botoesDuranteACaixa = janela.btAtualizar->isEnabled() && janela.btProcurar->isEnabled();
         caixa->accept();
     });
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
     EXPECT_EQ(titulo, QStringLiteral("teste_janela"));
     EXPECT_EQ(icone, QMessageBox::Critical);
     EXPECT_TRUE(texto.contains(QStringLiteral("nao-existe.fdb"))) << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(u'.'));
+    // The box comes once the window is itself again.
+    EXPECT_TRUE(botoesDuranteACaixa);
     EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
                                                 QStringLiteral("Conectando ao banco de dados...")}));
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
@@ -161,13 +309,179 @@ TEST(Janela, AtualizarPeloBotaoEscreveOLogEmOrdem)
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
-        digitarArquivo(d, banco.caminho());
-    });
-    janela.btProcurarClick();
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+    escolher(janela, banco.caminho());
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
     EXPECT_EQ(itens(janela.lbLog), linhasSemPassos(28) + linhasSemPassos(28));
+}
+
+// While a run is held inside version 9's first transaction, the window's
+// thread goes on: its timer fires, the lines so far are in the list, it
+// resizes and repaints, and it takes no command; afterwards it has the
+// headless command's log and takes commands again.
+TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
+{
+    BancoDeTeste banco(bancoGrande(escalaDoBancoGrande));
+    BancoDeTeste referencia(bancoGrande(escalaDoBancoGrande));
+    const QStringList esperado = logDoCli(referencia.caminho());
+    ASSERT_EQ(esperado.last(), QStringLiteral("--- Versão atualizada! ---")) << esperado.join(u'\n').toStdString();
+
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+
+    // Any file dialog from here on comes from a click that acted.
+    Resposta<QFileDialog> dialogoInesperado([](QFileDialog* d) { d->reject(); });
+    int pinturas = 0;
+    struct ContaPinturas : QObject {
+        int& n;
+        explicit ContaPinturas(int& n) : n(n) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } contaPinturas(pinturas);
+    janela.lbLog->viewport()->installEventFilter(&contaPinturas);
+
+    struct {
+        bool emExecucao = false, atualizarHabilitado = true, procurarHabilitado = true;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QStringList linhas;
+        QRect logRedimensionado;
+        bool repintou = false;
+    } durante;
+    int fase = 0;
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (fase == 0 && arquivo.segurando()) {
+            durante.emExecucao = janela.emExecucao();
+            durante.atualizarHabilitado = janela.btAtualizar->isEnabled();
+            durante.procurarHabilitado = janela.btProcurar->isEnabled();
+            durante.cursor = janela.cursor().shape();
+            durante.linhas = itens(janela.lbLog);
+            QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+            QTest::mouseClick(janela.btProcurar, Qt::LeftButton);
+            QTest::keyClick(janela.btAtualizar, Qt::Key_Space);
+            pinturas = 0;
+            janela.resize(800, 600);
+            fase = 1;
+        } else if (fase == 1 && janela.lbLog->width() == 784 && pinturas > 0) {
+            // The resize and the repaint went through while the run waits.
+            durante.logRedimensionado = janela.lbLog->geometry();
+            durante.repintou = true;
+            relogio.stop();
+            arquivo.soltar();
+        }
+    });
+    relogio.start();
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    relogio.stop();
+
+    EXPECT_TRUE(durante.emExecucao);
+    EXPECT_FALSE(durante.atualizarHabilitado);
+    EXPECT_FALSE(durante.procurarHabilitado);
+    EXPECT_EQ(durante.cursor, Qt::BusyCursor);
+    // The lines came as they were written, up to the one before the file.
+    EXPECT_EQ(durante.linhas.last(), QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
+    EXPECT_EQ(durante.linhas, esperado.mid(0, durante.linhas.size()));
+    EXPECT_TRUE(durante.repintou);
+    EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 560));
+
+    // Nothing clicked during the run acts now that it is over.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(janela.emExecucao());
+    EXPECT_FALSE(dialogoInesperado.veio());
+    EXPECT_EQ(itens(janela.lbLog), esperado) << diferencas(itens(janela.lbLog), esperado).toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+    EXPECT_TRUE(janela.btAtualizar->isEnabled());
+    EXPECT_TRUE(janela.btProcurar->isEnabled());
+    EXPECT_EQ(janela.cursor().shape(), Qt::ArrowCursor);
+}
+
+// A close request during a run is a question. Closing waits for the step
+// in progress: the run ends right after its version stamp, the window
+// closes then, and the next run goes on from there. Otherwise the run goes
+// on and the window stays.
+TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
+{
+    struct Caso {
+        const char* nome;
+        QMessageBox::StandardButton resposta;
+        bool fecha;
+    };
+    const Caso casos[] = {
+        {"fechar ao fim do passo", QMessageBox::Yes, true},
+        {"continuar", QMessageBox::No, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        BancoDeTeste banco(bancoGrande(escalaDoBancoGrande));
+        TJanelaMain janela;
+        janela.show();
+        escolher(janela, banco.caminho());
+        ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+
+        QString pergunta, sim, nao;
+        bool visivelDepoisDaPergunta = false;
+        QTimer relogio;
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (!arquivo.segurando())
+                return;
+            relogio.stop();
+            quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+                pergunta = caixa->text();
+                sim = caixa->button(QMessageBox::Yes)->text();
+                nao = caixa->button(QMessageBox::No)->text();
+                caixa->button(caso.resposta)->click();
+            });
+            janela.close();
+            visivelDepoisDaPergunta = janela.isVisible();
+            arquivo.soltar();
+        });
+        relogio.start();
+        esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+        relogio.stop();
+
+        EXPECT_TRUE(pergunta.contains(QStringLiteral("Uma atualização está em andamento."))) << pergunta.toStdString();
+        EXPECT_EQ(sim, QStringLiteral("Fechar ao fim do passo"));
+        EXPECT_EQ(nao, QStringLiteral("Continuar"));
+        EXPECT_TRUE(visivelDepoisDaPergunta);
+        EXPECT_EQ(janela.isVisible(), !caso.fecha);
+        const QStringList linhas = itens(janela.lbLog);
+        if (!caso.fecha) {
+            EXPECT_EQ(linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
+            EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+            continue;
+        }
+        // Stopped where a step was wholly done: the one whose heading came last.
+        EXPECT_TRUE(linhas.contains(cabecalhoDaVersao9));
+        EXPECT_EQ(banco.versao(), QString::number(ultimoCabecalho(linhas))) << linhas.join(u'\n').toStdString();
+        EXPECT_EQ(linhas.last(), QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")
+                                     .arg(ultimoCabecalho(linhas)));
+
+        // The next run goes on from there to the last version.
+        janela.show();
+        janela.lbLog->clear();
+        esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+        const QStringList seguinte = itens(janela.lbLog);
+        EXPECT_EQ(seguinte.value(4), QStringLiteral("Versão do banco de dados: %1").arg(ultimoCabecalho(linhas)));
+        EXPECT_EQ(seguinte.last(), QStringLiteral("--- Versão atualizada! ---"));
+        EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+    }
+}
+
+TEST(Janela, FecharSemExecucaoNaoPergunta)
+{
+    TJanelaMain janela;
+    janela.show();
+    Resposta<QMessageBox> pergunta([](QMessageBox* caixa) { caixa->reject(); });
+    EXPECT_TRUE(janela.close());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(pergunta.veio());
 }
 
 // The engine asks for another server address; the window answers with the
@@ -183,6 +497,52 @@ TEST(Janela, OutroEnderecoVemDoDialogoDeFalhaDeConexao)
     EXPECT_EQ(janela.outroEndereco(), QStringLiteral("127.0.0.1"));
     quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
     EXPECT_EQ(janela.outroEndereco(), std::nullopt);
+}
+
+// A run in server mode that cannot attach asks the window: the dialog is
+// made and shown by the window's thread while the run waits for the
+// answer; each address typed is recorded and tried, until the operator
+// gives up.
+TEST(Janela, ExecucaoNoModoServidorPerguntaPelaJanela)
+{
+    QTemporaryDir pasta;
+    {
+        QFile ini(pasta.filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[CONEXAO]\nIP=127.0.0.2\n");
+    }
+    QDir::setCurrent(pasta.path());
+    TJanelaMain janela;  // no file chosen: the run goes to the server mode
+    int perguntas = 0;
+    bool naThreadDaJanela = true, duranteAExecucao = true;
+    auto registrar = [&](TJanelaFalhaConexao* d) {
+        ++perguntas;
+        naThreadDaJanela = naThreadDaJanela && d->thread() == janela.thread();
+        duranteAExecucao = duranteAExecucao && janela.emExecucao() && !janela.btProcurar->isEnabled();
+    };
+    quandoAparecer<TJanelaFalhaConexao>([&](TJanelaFalhaConexao* d) {
+        registrar(d);
+        const QStringList partes{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3")};
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClicks(d->edIP->campo(i), partes.at(i));
+        quandoAparecer<TJanelaFalhaConexao>([&](TJanelaFalhaConexao* outro) {
+            registrar(outro);
+            outro->btCancelar->click();
+        });
+        d->btOk->click();
+    });
+    esperarOFim(janela, [&] { janela.btAtualizarClick(); });
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_TRUE(naThreadDaJanela);
+    EXPECT_TRUE(duranteAExecucao);
+    EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
+                                                QStringLiteral("Conectando ao banco de dados..."),
+                                                QStringLiteral("Conexão não estabelecida! Saindo...")}));
+    QFile ini(pasta.filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("IP=127.0.0.3"));
+    EXPECT_TRUE(janela.btProcurar->isEnabled());
+    EXPECT_FALSE(janela.btAtualizar->isEnabled());  // still no file chosen
 }
 
 TEST(DialogoFalhaConexao, LayoutEEnderecoIncompletoNaoFecha)
