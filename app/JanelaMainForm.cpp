@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -38,8 +37,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     btProcurar = new QPushButton(QStringLiteral("Procurar..."), this);
     btAtualizar = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Atualizar"), this);
     btAtualizar->setEnabled(false);
-    lbLog = new QListWidget(this);
-    lbLog->setUniformItemSizes(true);
+    lbLog = new ListaDoLog(this);
     lbLog->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
     odBD = new QFileDialog(this);
@@ -57,7 +55,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
 
     caminhoExe_ = QCoreApplication::applicationDirPath() + u'/';
     execucao_ = std::make_unique<ExecucaoAtualizacao>(caminhoExe_, [this] { return outroEndereco(); });
-    connect(execucao_.get(), &ExecucaoAtualizacao::linha, lbLog, [this](const QString& texto) { lbLog->addItem(texto); });
+    connect(execucao_.get(), &ExecucaoAtualizacao::linha, lbLog, &ListaDoLog::adicionar);
     connect(execucao_.get(), &ExecucaoAtualizacao::terminou, this, &TJanelaMain::aoTerminar);
 }
 

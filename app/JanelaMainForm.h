@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/ListaDoLog.h"
 #include "motor/Atualizador.h"
 
 class ExecucaoAtualizacao;
 class QFileDialog;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 class TJanelaMain : public QWidget {
@@ -27,7 +27,7 @@ public:
     QLabel* lbCaminho;
     QPushButton* btProcurar;
     QPushButton* btAtualizar;
-    QListWidget* lbLog;
+    ListaDoLog* lbLog;
     QFileDialog* odBD;
 
     void btProcurarClick();

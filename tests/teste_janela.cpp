@@ -1,13 +1,16 @@
 // The main window and the connection-failure dialog, as real widgets.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -50,12 +53,10 @@ void digitarArquivo(QFileDialog* d, const QString& nome)
     QTest::keyClick(campo, Qt::Key_Return);
 }
 
-QStringList itens(const QListWidget* lista)
+// The log's lines as written.
+QStringList itens(const ListaDoLog* lista)
 {
-    QStringList r;
-    for (int i = 0; i < lista->count(); ++i)
-        r << lista->item(i)->text();
-    return r;
+    return lista->linhas();
 }
 
 // Answers, once, the next modal widget of type W with `acao`; with the
@@ -105,13 +106,20 @@ void escolher(TJanelaMain& janela, const QString& caminho)
     janela.btProcurarClick();
 }
 
-// The headless command's log of a run on `caminho`, line by line.
-QStringList logDoCli(const QString& caminho)
+// What the headless command writes on standard output for a run on
+// `caminho`: each log line followed by a line feed.
+QByteArray saidaDoCli(const QString& caminho)
 {
     QProcess cli;
     cli.start(caminhoExe() + QStringLiteral("atualizador-cli"), {caminho});
     cli.waitForFinished(-1);
-    QStringList linhas = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n');
+    return cli.readAllStandardOutput();
+}
+
+// The headless command's log of a run without an error line, line by line.
+QStringList logDoCli(const QString& caminho)
+{
+    QStringList linhas = QString::fromUtf8(saidaDoCli(caminho)).split(u'\n');
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
     return linhas;
@@ -482,6 +490,162 @@ TEST(Janela, FecharSemExecucaoNaoPergunta)
     EXPECT_TRUE(janela.close());
     EXPECT_FALSE(janela.isVisible());
     EXPECT_FALSE(pergunta.veio());
+}
+
+// Opens the log's context menu and chooses the entry `texto`; returns the
+// entries the menu offered.
+QStringList escolherNoMenuDoLog(ListaDoLog* lista, const QString& texto)
+{
+    QStringList entradas;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* acao : menu->actions()) {
+            entradas << acao->text();
+            if (acao->text() == texto)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
+        }
+    });
+    timer->start();
+    const QPoint ponto = lista->viewport()->rect().center();
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, ponto, lista->viewport()->mapToGlobal(ponto));
+    QApplication::sendEvent(lista->viewport(), &evento);
+    return entradas;
+}
+
+// A step that fails writes the server's error, several lines joined by CR
+// LF, as one log line: one item, which shows every line and whose tooltip
+// is the text as written. Copying and saving give the lines as written;
+// the saved log is what the headless command writes for the same run.
+TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
+{
+    BancoDeTeste banco, referencia;
+    // Version 1 creates FERIADOS; one already there stops the step.
+    for (const BancoDeTeste* b : {&banco, &referencia})
+        b->executar(QStringLiteral("CREATE TABLE FERIADOS (DATA DATE NOT NULL PRIMARY KEY)"));
+    const QByteArray esperado = saidaDoCli(referencia.caminho());
+
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+
+    const QStringList linhas = itens(janela.lbLog);
+    const qsizetype i = linhas.indexOf(QRegularExpression(QStringLiteral("  Erro: .*"), QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_GE(i, 0) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(i, linhas.size() - 1);
+    const QString erro = linhas.at(i);
+    const QStringList partes = erro.split(QStringLiteral("\r\n"));
+    ASSERT_GE(partes.size(), 3) << erro.toStdString();
+    EXPECT_EQ(partes.at(0), QStringLiteral("  Erro: unsuccessful metadata update"));
+
+    QListWidgetItem* item = janela.lbLog->item(static_cast<int>(i));
+    const QString exibido = item->text();
+    qsizetype desde = 0;
+    for (const QString& parte : partes) {
+        const qsizetype onde = exibido.indexOf(parte, desde);
+        EXPECT_GE(onde, desde) << parte.toStdString() << " em " << exibido.toStdString();
+        desde = onde + parte.size();
+    }
+    EXPECT_FALSE(exibido.contains(u'\r') || exibido.contains(u'\n'));
+    EXPECT_EQ(item->toolTip(), erro);
+    EXPECT_GE(janela.lbLog->visualItemRect(item).width(), janela.lbLog->fontMetrics().horizontalAdvance(exibido));
+
+    // The error line, then the whole log, by the keyboard.
+    janela.lbLog->setFocus();
+    QTest::mouseClick(janela.lbLog->viewport(), Qt::LeftButton, {}, janela.lbLog->visualItemRect(item).center());
+    QTest::keyClick(janela.lbLog, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), erro);
+    QTest::keyClick(janela.lbLog, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(janela.lbLog, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), linhas.join(u'\n'));
+
+    // Saved through the context menu.
+    QTemporaryDir pasta;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, pasta.filePath(QStringLiteral("log"))); });
+    const QStringList entradas = escolherNoMenuDoLog(janela.lbLog, QStringLiteral("Salvar..."));
+    EXPECT_EQ(entradas, QStringList({QStringLiteral("Copiar"), QStringLiteral("Selecionar tudo"), QStringLiteral("Salvar...")}));
+    QFile salvo(pasta.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = salvo.readAll();
+    EXPECT_EQ(conteudo, (linhas.join(u'\n') + u'\n').toUtf8());
+    EXPECT_EQ(conteudo, esperado);
+}
+
+// Each log line is one item. A line that holds line breaks shows its lines
+// one after another with a mark between them and keeps its text as
+// written for the tooltip, copying and saving; a long one gets a
+// horizontal scroll bar rather than being cut.
+TEST(ListaDoLog, CadaLinhaUmItemInteiro)
+{
+    const QString longa(150, u'x');
+    struct Caso {
+        QString linha;
+        QStringList partes;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Conexão efetuada!"), {QStringLiteral("Conexão efetuada!")}},
+        {QString(), {QString()}},
+        {QStringLiteral("  Erro: a\r\nb\r\nc"), {QStringLiteral("  Erro: a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("a\rb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {longa + QStringLiteral("\r\n") + longa, {longa, longa}},
+    };
+    ListaDoLog lista;
+    lista.resize(608, 402);
+    lista.show();
+    for (const Caso& caso : casos)
+        lista.adicionar(caso.linha);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lista.count(), static_cast<int>(std::size(casos)));
+    for (int i = 0; i < lista.count(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.linha.toStdString());
+        const QString exibido = lista.item(i)->text();
+        EXPECT_EQ(lista.linha(i), caso.linha);
+        EXPECT_FALSE(exibido.contains(u'\r') || exibido.contains(u'\n'));
+        if (caso.partes.size() == 1) {
+            EXPECT_EQ(exibido, caso.linha);
+            EXPECT_TRUE(lista.item(i)->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(exibido.startsWith(caso.partes.first()));
+        EXPECT_TRUE(exibido.endsWith(caso.partes.last()));
+        EXPECT_GT(exibido.size(), caso.partes.join(QString()).size());  // a visible mark between the lines
+        EXPECT_EQ(lista.item(i)->toolTip(), caso.linha);
+    }
+    EXPECT_GT(lista.horizontalScrollBar()->maximum(), 0);
+    const QListWidgetItem* ultimo = lista.item(lista.count() - 1);
+    EXPECT_GE(lista.visualItemRect(ultimo).width(), lista.fontMetrics().horizontalAdvance(ultimo->text()));
+
+    // Copying needs a selection, and gives the selected lines as written,
+    // in the list's order.
+    EXPECT_FALSE(lista.acCopiar->isEnabled());
+    lista.item(4)->setSelected(true);
+    lista.item(2)->setSelected(true);
+    EXPECT_TRUE(lista.acCopiar->isEnabled());
+    lista.acCopiar->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), casos[2].linha + u'\n' + casos[4].linha);
+}
+
+TEST(ListaDoLog, ArquivoQueNaoPodeSerGravadoEUmErroClaro)
+{
+    ListaDoLog lista;
+    lista.adicionar(QStringLiteral("linha"));
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("nao-existe/log.txt"));
+    try {
+        lista.salvarEm(caminho);
+        ADD_FAILURE() << "gravou em uma pasta que não existe";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromLocal8Bit(e.what()).startsWith(QStringLiteral("Não foi possível gravar o log em \"%1\"").arg(caminho)))
+            << e.what();
+    }
 }
 
 // The engine asks for another server address; the window answers with the
