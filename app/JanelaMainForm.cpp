@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,10 +39,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     lbLog = new ListaDoLog(this);
     lbLog->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
-    odBD = new QFileDialog(this);
-    odBD->setOption(QFileDialog::DontUseNativeDialog);
-    odBD->setAcceptMode(QFileDialog::AcceptOpen);
-    odBD->setFileMode(QFileDialog::AnyFile);  // the file itself need not exist
+    odBD = new DialogoDeArquivo(this, QString(), QFileDialog::AcceptOpen);
     odBD->setDefaultSuffix(QStringLiteral("fdb"));
     odBD->setNameFilter(QStringLiteral("Firebird DB (*.fdb)"));
 

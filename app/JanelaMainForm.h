@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/DialogoDeArquivo.h"
 #include "app/ListaDoLog.h"
 #include "motor/Atualizador.h"
 
 class ExecucaoAtualizacao;
-class QFileDialog;
 class QLabel;
 class QPushButton;
 
@@ -28,7 +28,7 @@ public:
     QPushButton* btProcurar;
     QPushButton* btAtualizar;
     ListaDoLog* lbLog;
-    QFileDialog* odBD;
+    DialogoDeArquivo* odBD;
 
     void btProcurarClick();
     // Starts an update run on the chosen path; nothing while one is in progress.

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "app/DialogoDeArquivo.h"
 #include "app/TratadorErros.h"
 
 namespace {
@@ -107,10 +107,7 @@ void ListaDoLog::keyPressEvent(QKeyEvent* evento)
 
 void ListaDoLog::salvar()
 {
-    QFileDialog dialogo(this, QStringLiteral("Salvar o log"));
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
+    DialogoDeArquivo dialogo(this, QStringLiteral("Salvar o log"), QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(QStringLiteral("txt"));
     dialogo.setNameFilters({QStringLiteral("Texto (*.txt)"), QStringLiteral("Todos os arquivos (*)")});
     dialogo.setDirectory(QDir::current());

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/JanelaMainForm.h"
+#include "app/Traducoes.h"
 #include "app/TratadorErros.h"
 
 namespace {
@@ -28,6 +29,7 @@ public:
 int main(int argc, char** argv)
 {
     Aplicacao aplicacao(argc, argv);
+    carregarTraducoesDoQt();
     try {
         TJanelaMain janela;
         JanelaMain = &janela;

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,8 +27,16 @@
 #include "apoio/Apoio.h"
 #include "app/JanelaMainForm.h"
 #include "app/JanelaFalhaConexaoForm.h"
+#include "app/Traducoes.h"
 
 namespace {
+
+// The window's tests run with Qt's own Portuguese texts, as the program does.
+class ComTraducoes : public testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(carregarTraducoesDoQt()) << "sem qtbase_pt_BR.qm (pacote qt6-translations-l10n)"; }
+};
+const testing::Environment* const comTraducoes = testing::AddGlobalTestEnvironment(new ComTraducoes);
 
 // Runs `acao` on the next modal widget of type W once it is shown.
 template <class W>
@@ -281,6 +292,94 @@ TEST(Janela, NomeSemExtensaoGanhaFdbEArquivoNaoPrecisaExistir)
     });
     janela.btProcurarClick();
     EXPECT_EQ(janela.lbCaminho->text(), pasta.filePath(QStringLiteral("novo.fdb")));
+}
+
+// Returns once `condicao` holds, handling the window's events meanwhile.
+void esperarAte(const std::function<bool()>& condicao)
+{
+    while (!condicao())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TEST(Janela, DialogoDeArquivoEmPortugues)
+{
+    TJanelaMain janela;
+    QStringList textos;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* rotulo = d->findChild<QLabel*>(QString::fromLatin1(nome)))
+                textos << rotulo->text();
+        if (auto* botoes = d->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* botao : botoes->buttons())
+                textos << botao->text();
+        d->reject();
+    });
+    janela.btProcurarClick();
+    EXPECT_EQ(textos, QStringList({QStringLiteral("Procurar em:"), QStringLiteral("&Nome do arquivo:"),
+                                   QStringLiteral("Arquivos do tipo:"), QStringLiteral("&Abrir"),
+                                   QStringLiteral("Cancelar")}));
+}
+
+// A file in a folder that does not exist is refused with a message, once,
+// and the dialog stays open for another choice.
+TEST(Janela, ArquivoEmPastaQueNaoExisteERecusado)
+{
+    QTemporaryDir pasta;
+    const QString inexistente = pasta.filePath(QStringLiteral("nao-existe/banco"));
+    const QString bom = pasta.filePath(QStringLiteral("banco"));
+    TJanelaMain janela;
+    QString aviso;
+    bool abertoDepoisDoAviso = false;
+    Resposta<QMessageBox> resposta([&](QMessageBox* caixa) {
+        aviso = caixa->text();
+        caixa->accept();
+    });
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        digitarArquivo(d, inexistente);
+        abertoDepoisDoAviso = d->isVisible();
+        digitarArquivo(d, bom);
+    });
+    janela.btProcurarClick();
+    EXPECT_TRUE(resposta.veio());
+    EXPECT_EQ(aviso, QStringLiteral("A pasta \"%1\" não existe.\n\nEscolha um arquivo em uma pasta que exista.")
+                         .arg(pasta.filePath(QStringLiteral("nao-existe"))));
+    EXPECT_TRUE(abertoDepoisDoAviso);
+    EXPECT_EQ(janela.lbCaminho->text(), bom + QStringLiteral(".fdb"));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("nao-existe"))));
+}
+
+// A name typed with the completion list open and confirmed by Enter is
+// chosen, and no list stays on the screen.
+TEST(Janela, ListaDeNomesFechaComODialogo)
+{
+    QTemporaryDir pasta;
+    for (const char* nome : {"amostra.fdb", "amostra2.fdb", "outro.fdb"}) {
+        QFile arquivo(pasta.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    }
+    // The dialog opens in the parent of the working directory.
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("sub")));
+    QDir::setCurrent(pasta.filePath(QStringLiteral("sub")));
+    TJanelaMain janela;
+    janela.show();
+    bool listaAbertaAntesDoEnter = false;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 4; });
+        auto* campo = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(campo, pasta.filePath(QStringLiteral("amostra")));
+        listaAbertaAntesDoEnter = campo->completer()->popup()->isVisible();
+        QTest::keyClick(campo, Qt::Key_Return);
+    });
+    janela.btProcurarClick();
+    EXPECT_TRUE(listaAbertaAntesDoEnter);
+    EXPECT_EQ(janela.lbCaminho->text(), pasta.filePath(QStringLiteral("amostra.fdb")));
+    QStringList abertas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &janela)
+            abertas << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(u' ').toStdString();
 }
 
 TEST(Janela, ErroDaConexaoNaCaixaComPontoFinalEJanelaSegue)
