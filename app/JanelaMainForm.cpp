@@ -84,9 +84,14 @@ void TJanelaMain::btProcurarClick()
     odBD->setDirectory(QDir::current().absoluteFilePath(QStringLiteral("..")));
     if (odBD->exec() != QDialog::Accepted || odBD->selectedFiles().isEmpty())
         return;
-    const QString caminho = QDir::toNativeSeparators(QFileInfo(odBD->selectedFiles().constFirst()).absoluteFilePath());
-    QDir::setCurrent(QFileInfo(caminho).absolutePath());
-    lbCaminho->setText(caminho);
+    usarBanco(odBD->selectedFiles().constFirst());
+}
+
+void TJanelaMain::usarBanco(const QString& caminho)
+{
+    const QString absoluto = QDir::toNativeSeparators(QFileInfo(caminho).absoluteFilePath());
+    QDir::setCurrent(QFileInfo(absoluto).absolutePath());
+    lbCaminho->setText(absoluto);
     btAtualizar->setEnabled(true);
 }
 

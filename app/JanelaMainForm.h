@@ -31,6 +31,9 @@ public:
     DialogoDeArquivo* odBD;
 
     void btProcurarClick();
+    // What a choice in the file dialog does: the path is shown, the working
+    // directory becomes its folder and the update can start.
+    void usarBanco(const QString& caminho);
     // Starts an update run on the chosen path; nothing while one is in progress.
     void btAtualizarClick();
 

@@ -9,9 +9,8 @@
 // isql, what a run on CAMINHO would send from its stored version to the last.
 //
 // atualizador-cli --tempos CAMINHO: the run, then on standard error the
-// slowest action (the longest stretch between two log lines, which is the
-// longest the window would hold its thread for one action) and the peak
-// memory of the process.
+// slowest action (the longest stretch between two log lines, during which
+// the window shows no new line) and the peak memory of the process.
 
 #include <QCoreApplication>
 #include <QDir>
