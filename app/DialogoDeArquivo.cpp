@@ -2,8 +2,32 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+
+namespace {
+
+// The "Tipo" column: Qt's translations leave it in English ("Folder", and
+// the MIME comment of a file, "unknown" for a database).
+class TiposEmPortugues : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Unidade");
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        const QString sufixo = info.suffix().toLower();
+        if (sufixo == u"fdb")
+            return QStringLiteral("Banco de dados Firebird");
+        if (sufixo == u"txt")
+            return QStringLiteral("Texto");
+        return sufixo.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo %1").arg(sufixo.toUpper());
+    }
+};
+
+}  // namespace
 
 DialogoDeArquivo::DialogoDeArquivo(QWidget* parent, const QString& titulo, AcceptMode modo)
     : QFileDialog(parent, titulo)
@@ -11,6 +35,8 @@ DialogoDeArquivo::DialogoDeArquivo(QWidget* parent, const QString& titulo, Accep
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(modo);
     setFileMode(QFileDialog::AnyFile);  // the file itself need not exist
+    static TiposEmPortugues tipos;  // outlives every dialog
+    setIconProvider(&tipos);
 }
 
 void DialogoDeArquivo::accept()

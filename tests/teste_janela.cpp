@@ -303,9 +303,24 @@ void esperarAte(const std::function<bool()>& condicao)
 
 TEST(Janela, DialogoDeArquivoEmPortugues)
 {
+    QTemporaryDir pasta;
+    {
+        QFile arquivo(pasta.filePath(QStringLiteral("banco.fdb")));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("sub")));
+    QDir::setCurrent(pasta.filePath(QStringLiteral("sub")));  // the dialog opens in the parent
     TJanelaMain janela;
     QStringList textos;
+    QStringList tipos;
     quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        // The "Tipo" column, once the folder is read (the filter shows
+        // folders and databases).
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 2; });
+        for (const char* nome : {"sub", "banco.fdb"})
+            tipos << modelo->index(pasta.filePath(QString::fromLatin1(nome)), 2).data().toString();
         for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
             if (auto* rotulo = d->findChild<QLabel*>(QString::fromLatin1(nome)))
                 textos << rotulo->text();
@@ -318,6 +333,7 @@ TEST(Janela, DialogoDeArquivoEmPortugues)
     EXPECT_EQ(textos, QStringList({QStringLiteral("Procurar em:"), QStringLiteral("&Nome do arquivo:"),
                                    QStringLiteral("Arquivos do tipo:"), QStringLiteral("&Abrir"),
                                    QStringLiteral("Cancelar")}));
+    EXPECT_EQ(tipos, QStringList({QStringLiteral("Pasta"), QStringLiteral("Banco de dados Firebird")}));
 }
 
 // A file in a folder that does not exist is refused with a message, once,
