@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -108,6 +108,13 @@ void esperarOFim(TJanelaMain& janela, const std::function<void()>& acao)
     if (!terminou && janela.emExecucao())
         laco.exec();
     QObject::disconnect(conexao);
+}
+
+// Returns once `condicao` holds, handling the window's events meanwhile.
+void esperarAte(const std::function<bool()>& condicao)
+{
+    while (!condicao())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The operator chooses `caminho` in the file dialog.
@@ -292,13 +299,6 @@ TEST(Janela, NomeSemExtensaoGanhaFdbEArquivoNaoPrecisaExistir)
     });
     janela.btProcurarClick();
     EXPECT_EQ(janela.lbCaminho->text(), pasta.filePath(QStringLiteral("novo.fdb")));
-}
-
-// Returns once `condicao` holds, handling the window's events meanwhile.
-void esperarAte(const std::function<bool()>& condicao)
-{
-    while (!condicao())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TEST(Janela, DialogoDeArquivoEmPortugues)
@@ -612,21 +612,21 @@ TEST(Janela, FecharSemExecucaoNaoPergunta)
 QStringList escolherNoMenuDoLog(ListaDoLog* lista, const QString& texto)
 {
     QStringList entradas;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    // The menu runs its own loop inside the event sent below.
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        timer->stop();
-        timer->deleteLater();
+        timer.stop();
         for (QAction* acao : menu->actions()) {
             entradas << acao->text();
             if (acao->text() == texto)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
         }
     });
-    timer->start();
+    timer.start();
     const QPoint ponto = lista->viewport()->rect().center();
     QContextMenuEvent evento(QContextMenuEvent::Mouse, ponto, lista->viewport()->mapToGlobal(ponto));
     QApplication::sendEvent(lista->viewport(), &evento);
