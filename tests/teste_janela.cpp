@@ -448,6 +448,9 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     BancoDeTeste referencia(bancoGrande(escalaDoBancoGrande));
     const QStringList esperado = logDoCli(referencia.caminho());
     ASSERT_EQ(esperado.last(), QStringLiteral("--- Versão atualizada! ---")) << esperado.join(u'\n').toStdString();
+    // The run writes this line, then opens the file that holds it.
+    const QString linhaAntesDoArquivo = QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA...");
+    ASSERT_TRUE(esperado.contains(linhaAntesDoArquivo));
 
     TJanelaMain janela;
     janela.show();
@@ -479,7 +482,11 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     QTimer relogio;
     relogio.setInterval(10);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (fase == 0 && arquivo.segurando()) {
+        // The run waits for the file; the line it wrote before opening the
+        // file comes through the window's event loop.
+        if (fase == 0 && arquivo.segurando())
+            fase = 1;
+        if (fase == 1 && janela.lbLog->count() > 0 && janela.lbLog->linha(janela.lbLog->count() - 1) == linhaAntesDoArquivo) {
             durante.emExecucao = janela.emExecucao();
             durante.atualizarHabilitado = janela.btAtualizar->isEnabled();
             durante.procurarHabilitado = janela.btProcurar->isEnabled();
@@ -490,8 +497,8 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
             QTest::keyClick(janela.btAtualizar, Qt::Key_Space);
             pinturas = 0;
             janela.resize(800, 600);
-            fase = 1;
-        } else if (fase == 1 && janela.lbLog->width() == 784 && pinturas > 0) {
+            fase = 2;
+        } else if (fase == 2 && janela.lbLog->width() == 784 && pinturas > 0) {
             // The resize and the repaint went through while the run waits.
             durante.logRedimensionado = janela.lbLog->geometry();
             durante.repintou = true;
@@ -508,8 +515,7 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     EXPECT_FALSE(durante.procurarHabilitado);
     EXPECT_EQ(durante.cursor, Qt::BusyCursor);
     // The lines came as they were written, up to the one before the file.
-    EXPECT_EQ(durante.linhas.last(), QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
-    EXPECT_EQ(durante.linhas, esperado.mid(0, durante.linhas.size()));
+    EXPECT_EQ(durante.linhas, esperado.mid(0, esperado.indexOf(linhaAntesDoArquivo) + 1));
     EXPECT_TRUE(durante.repintou);
     EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 560));
 
