@@ -72,10 +72,11 @@ QStringList itens(const ListaDoLog* lista)
 
 // Answers, once, the next modal widget of type W with `acao`; with the
 // object goes its timer, whether or not such a widget came.
+// With `esperar` false it starts looking only when `iniciar` is called.
 template <class W>
 class Resposta {
 public:
-    explicit Resposta(std::function<void(W*)> acao)
+    explicit Resposta(std::function<void(W*)> acao, bool esperar = true)
     {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this, acao] {
@@ -85,8 +86,10 @@ public:
                 acao(w);
             }
         });
-        timer_.start();
+        if (esperar)
+            iniciar();
     }
+    void iniciar() { timer_.start(); }
     bool veio() const { return veio_; }
 
 private:
@@ -383,7 +386,13 @@ TEST(Janela, ListaDeNomesFechaComODialogo)
         auto* modelo = d->findChild<QFileSystemModel*>();
         ASSERT_NE(modelo, nullptr);
         esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 4; });
+        // Typed into the field that has the focus, as an operator types: the
+        // dialog puts the name of a file it selects into the field while the
+        // field has no focus.
         auto* campo = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        d->activateWindow();
+        campo->setFocus();
+        esperarAte([&] { return campo->hasFocus(); });
         QTest::keyClicks(campo, pasta.filePath(QStringLiteral("amostra")));
         listaAbertaAntesDoEnter = campo->completer()->popup()->isVisible();
         QTest::keyClick(campo, Qt::Key_Return);
@@ -784,19 +793,28 @@ TEST(Janela, OutroEnderecoVemDoDialogoDeFalhaDeConexao)
     EXPECT_EQ(janela.outroEndereco(), std::nullopt);
 }
 
+// The server mode's settings file is the one in the working directory at
+// its first use, for the whole process: one folder for every server-mode
+// run of these tests.
+const QTemporaryDir& pastaDoModoServidor()
+{
+    static const QTemporaryDir pasta;
+    return pasta;
+}
+
 // A run in server mode that cannot attach asks the window: the dialog is
 // made and shown by the window's thread while the run waits for the
 // answer; each address typed is recorded and tried, until the operator
-// gives up.
+// gives up. No address answers, so nothing is changed on any server.
 TEST(Janela, ExecucaoNoModoServidorPerguntaPelaJanela)
 {
-    QTemporaryDir pasta;
+    const QString ini = pastaDoModoServidor().filePath(QStringLiteral("DuzeveruzivaVidoza.ini"));
     {
-        QFile ini(pasta.filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[CONEXAO]\nIP=127.0.0.2\n");
+        QFile arquivo(ini);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write("[CONEXAO]\nIP=127.0.0.2\n");
     }
-    QDir::setCurrent(pasta.path());
+    QDir::setCurrent(pastaDoModoServidor().path());
     TJanelaMain janela;  // no file chosen: the run goes to the server mode
     int perguntas = 0;
     bool naThreadDaJanela = true, duranteAExecucao = true;
@@ -805,15 +823,18 @@ TEST(Janela, ExecucaoNoModoServidorPerguntaPelaJanela)
         naThreadDaJanela = naThreadDaJanela && d->thread() == janela.thread();
         duranteAExecucao = duranteAExecucao && janela.emExecucao() && !janela.btProcurar->isEnabled();
     };
-    quandoAparecer<TJanelaFalhaConexao>([&](TJanelaFalhaConexao* d) {
+    Resposta<TJanelaFalhaConexao> segunda(
+        [&](TJanelaFalhaConexao* d) {
+            registrar(d);
+            d->btCancelar->click();
+        },
+        false);
+    Resposta<TJanelaFalhaConexao> primeira([&](TJanelaFalhaConexao* d) {
         registrar(d);
         const QStringList partes{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3")};
         for (int i = 0; i < 4; ++i)
             QTest::keyClicks(d->edIP->campo(i), partes.at(i));
-        quandoAparecer<TJanelaFalhaConexao>([&](TJanelaFalhaConexao* outro) {
-            registrar(outro);
-            outro->btCancelar->click();
-        });
+        segunda.iniciar();
         d->btOk->click();
     });
     esperarOFim(janela, [&] { janela.btAtualizarClick(); });
@@ -823,9 +844,9 @@ TEST(Janela, ExecucaoNoModoServidorPerguntaPelaJanela)
     EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
                                                 QStringLiteral("Conectando ao banco de dados..."),
                                                 QStringLiteral("Conexão não estabelecida! Saindo...")}));
-    QFile ini(pasta.filePath(QStringLiteral("DuzeveruzivaVidoza.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("IP=127.0.0.3"));
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll().contains("IP=127.0.0.3"));
     EXPECT_TRUE(janela.btProcurar->isEnabled());
     EXPECT_FALSE(janela.btAtualizar->isEnabled());  // still no file chosen
 }
