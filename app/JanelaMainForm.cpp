@@ -1,15 +1,16 @@
 #include "app/JanelaMainForm.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "app/ExecucaoAtualizacao.h"
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/TratadorErros.h"
@@ -36,14 +37,10 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     btProcurar = new QPushButton(QStringLiteral("Procurar..."), this);
     btAtualizar = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Atualizar"), this);
     btAtualizar->setEnabled(false);
-    lbLog = new QListWidget(this);
-    lbLog->setUniformItemSizes(true);
+    lbLog = new ListaDoLog(this);
     lbLog->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
-    odBD = new QFileDialog(this);
-    odBD->setOption(QFileDialog::DontUseNativeDialog);
-    odBD->setAcceptMode(QFileDialog::AcceptOpen);
-    odBD->setFileMode(QFileDialog::AnyFile);  // the file itself need not exist
+    odBD = new DialogoDeArquivo(this, QString(), QFileDialog::AcceptOpen);
     odBD->setDefaultSuffix(QStringLiteral("fdb"));
     odBD->setNameFilter(QStringLiteral("Firebird DB (*.fdb)"));
 
@@ -54,15 +51,12 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     connect(btAtualizar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btAtualizarClick(); }); });
 
     caminhoExe_ = instalacao::caminhoExe();
-    atualizador_ = std::make_unique<Atualizador>(static_cast<Interlocutor&>(*this), caminhoExe_);
+    execucao_ = std::make_unique<ExecucaoAtualizacao>(caminhoExe_, [this] { return outroEndereco(); });
+    connect(execucao_.get(), &ExecucaoAtualizacao::linha, lbLog, &ListaDoLog::adicionar);
+    connect(execucao_.get(), &ExecucaoAtualizacao::registro, lbLog, &ListaDoLog::mostrarRegistro);
+    connect(execucao_.get(), &ExecucaoAtualizacao::terminou, this, &TJanelaMain::aoTerminar);
 }
 
-void TJanelaMain::linha(const QString& texto)
-{
-    lbLog->addItem(texto);
-}
-
-// The server mode could not attach: the operator may type another address.
 std::optional<QString> TJanelaMain::outroEndereco()
 {
     TJanelaFalhaConexao dialogo(this);
@@ -92,13 +86,72 @@ void TJanelaMain::btProcurarClick()
     odBD->setDirectory(QDir::current().absoluteFilePath(QStringLiteral("..")));
     if (odBD->exec() != QDialog::Accepted || odBD->selectedFiles().isEmpty())
         return;
-    const QString caminho = QDir::toNativeSeparators(QFileInfo(odBD->selectedFiles().constFirst()).absoluteFilePath());
-    QDir::setCurrent(QFileInfo(caminho).absolutePath());
-    lbCaminho->setText(caminho);
+    usarBanco(odBD->selectedFiles().constFirst());
+}
+
+void TJanelaMain::usarBanco(const QString& caminho)
+{
+    const QString absoluto = QDir::toNativeSeparators(QFileInfo(caminho).absoluteFilePath());
+    QDir::setCurrent(QFileInfo(absoluto).absolutePath());
+    lbCaminho->setText(absoluto);
     btAtualizar->setEnabled(true);
+}
+
+bool TJanelaMain::emExecucao() const
+{
+    return execucao_->emAndamento();
 }
 
 void TJanelaMain::btAtualizarClick()
 {
-    atualizador_->executar(lbCaminho->text());
+    if (emExecucao())
+        return;
+    btProcurar->setEnabled(false);
+    btAtualizar->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    execucao_->iniciar(lbCaminho->text());
+}
+
+void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim>, std::exception_ptr erro)
+{
+    unsetCursor();
+    btProcurar->setEnabled(true);
+    btAtualizar->setEnabled(!lbCaminho->text().isEmpty());
+    if (erro)
+        mostrarErro(this, erro);
+    if (std::exchange(fecharAoTerminar_, false))
+        close();
+    emit atualizacaoTerminada();
+}
+
+void TJanelaMain::closeEvent(QCloseEvent* evento)
+{
+    if (!emExecucao()) {
+        evento->accept();
+        return;
+    }
+    evento->ignore();
+    if (fecharAoTerminar_ || !confirmarFechamento())
+        return;
+    if (emExecucao()) {
+        fecharAoTerminar_ = true;
+        execucao_->pararAposOPasso();
+    } else {
+        evento->accept();  // the run ended while the question was open
+    }
+}
+
+// A transaction is never cut short: the run goes on to the end of the step
+// in progress, records its version, and the window closes then.
+bool TJanelaMain::confirmarFechamento()
+{
+    QMessageBox pergunta(QMessageBox::Question, windowTitle(),
+                         QStringLiteral("Uma atualização está em andamento.\n\n"
+                                        "O passo atual será concluído e gravado antes de fechar; a próxima "
+                                        "atualização continua do passo seguinte. Fechar ao fim do passo atual?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("Fechar ao fim do passo"));
+    pergunta.button(QMessageBox::No)->setText(QStringLiteral("Continuar"));
+    pergunta.setDefaultButton(QMessageBox::No);
+    return pergunta.exec() == QMessageBox::Yes;
 }

@@ -1,19 +1,23 @@
 #pragma once
 // The main window: the log, the chosen path, the file choice and the button
-// that starts an update run.
+// that starts an update run. The run goes on a thread of its own: the window
+// keeps answering, shows each log line as it is written, and takes no
+// command until the run ends.
 
 #include <QWidget>
+#include <exception>
 #include <memory>
+#include <optional>
 
+#include "app/DialogoDeArquivo.h"
+#include "app/ListaDoLog.h"
 #include "motor/Atualizador.h"
-#include "motor/Interlocutor.h"
 
-class QFileDialog;
+class ExecucaoAtualizacao;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
-class TJanelaMain : public QWidget, public Interlocutor {
+class TJanelaMain : public QWidget {
     Q_OBJECT
 public:
     explicit TJanelaMain(QWidget* parent = nullptr);
@@ -23,28 +27,40 @@ public:
     QLabel* lbCaminho;
     QPushButton* btProcurar;
     QPushButton* btAtualizar;
-    QListWidget* lbLog;
-    QFileDialog* odBD;
+    ListaDoLog* lbLog;
+    DialogoDeArquivo* odBD;
 
     void btProcurarClick();
+    // What a choice in the file dialog does: the path is shown, the working
+    // directory becomes its folder and the update can start.
+    void usarBanco(const QString& caminho);
+    // Starts an update run on the chosen path; nothing while one is in progress.
     void btAtualizarClick();
 
-    Atualizador& atualizador() { return *atualizador_; }
-    ScriptRunner& is() { return atualizador_->is(); }
+    bool emExecucao() const;
     const QString& caminhoExe() const { return caminhoExe_; }
+
+    // The server mode could not attach: the operator may type another
+    // address in the connection-failure dialog.
+    std::optional<QString> outroEndereco();
+
+signals:
+    // A run ended and the window takes commands again (after the error box,
+    // when an error ended it).
+    void atualizacaoTerminada();
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
-
-public:
-    // The window's answers to the engine: each log line goes to the list;
-    // another server address comes from the connection-failure dialog.
-    void linha(const QString& texto) override;
-    std::optional<QString> outroEndereco() override;
+    // During a run the window asks, and closes only after the current step.
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void aoTerminar(std::optional<Atualizador::Fim> fim, std::exception_ptr erro);
+    bool confirmarFechamento();
+
     QString caminhoExe_;
-    std::unique_ptr<Atualizador> atualizador_;
+    std::unique_ptr<ExecucaoAtualizacao> execucao_;
+    bool fecharAoTerminar_ = false;
 };
 
 extern TJanelaMain* JanelaMain;

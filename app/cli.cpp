@@ -6,10 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <atomic>
 #include <csignal>
@@ -17,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/MedidorDeAcoes.h"
+#include "app/Traducoes.h"
 #include "db/firebird/Cliente.h"
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
@@ -156,10 +155,7 @@ int main(int argc, char** argv)
     fb::nomesDeArquivoEmUtf8();
     QCoreApplication::setApplicationVersion(QStringLiteral(ATUALIZADOR_VERSAO " (leva o banco de dados à versão %1)")
                                                 .arg(Atualizador::versaoMaisAlta));
-    QTranslator traducao;
-    if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&traducao);
+    carregarTraducoesDoQt();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

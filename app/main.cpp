@@ -4,6 +4,7 @@
 
 #include "app/JanelaMainForm.h"
 #include "db/firebird/Cliente.h"
+#include "app/Traducoes.h"
 #include "app/TratadorErros.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 {
     Aplicacao aplicacao(argc, argv);
     fb::nomesDeArquivoEmUtf8();
+    carregarTraducoesDoQt();
     try {
         TJanelaMain janela;
         JanelaMain = &janela;

@@ -38,7 +38,9 @@ RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& in
     const QString aoLado = QFileInfo(nome.banco).absolutePath();
     const QString doUsuario =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
-    if ((!nome.noServidor() && abrirNovo(arquivo_, aoLado, base, inicio)) || abrirNovo(arquivo_, doUsuario, base, inicio))
+    // No path at all: the server mode's database, named by the settings.
+    const bool arquivoLocal = !nome.noServidor() && !nome.banco.isEmpty();
+    if ((arquivoLocal && abrirNovo(arquivo_, aoLado, base, inicio)) || abrirNovo(arquivo_, doUsuario, base, inicio))
         caminho_ = arquivo_.fileName();
     else
         problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());

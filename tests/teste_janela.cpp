@@ -1,21 +1,43 @@
 // The main window and the connection-failure dialog, as real widgets.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "apoio/Apoio.h"
+#include "db/firebird/Connection.h"
 #include "app/JanelaMainForm.h"
 #include "app/JanelaFalhaConexaoForm.h"
+#include "app/Traducoes.h"
 
 namespace {
+
+// The window's tests run with Qt's own Portuguese texts, as the program does.
+class ComTraducoes : public testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(carregarTraducoesDoQt()) << "sem qtbase_pt_BR.qm (pacote qt6-translations-l10n)"; }
+};
+const testing::Environment* const comTraducoes = testing::AddGlobalTestEnvironment(new ComTraducoes);
 
 // Runs `acao` on the next modal widget of type W once it is shown.
 template <class W>
@@ -43,12 +65,183 @@ void digitarArquivo(QFileDialog* d, const QString& nome)
     QTest::keyClick(campo, Qt::Key_Return);
 }
 
-QStringList itens(const QListWidget* lista)
+// The log's lines as written.
+QStringList itens(const ListaDoLog* lista)
 {
-    QStringList r;
-    for (int i = 0; i < lista->count(); ++i)
-        r << lista->item(i)->text();
-    return r;
+    return lista->linhas();
+}
+
+// Answers, once, the next modal widget of type W with `acao`; with the
+// object goes its timer, whether or not such a widget came.
+// With `esperar` false it starts looking only when `iniciar` is called.
+template <class W>
+class Resposta {
+public:
+    explicit Resposta(std::function<void(W*)> acao, bool esperar = true)
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, acao] {
+            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                veio_ = true;
+                acao(w);
+            }
+        });
+        if (esperar)
+            iniciar();
+    }
+    void iniciar() { timer_.start(); }
+    bool veio() const { return veio_; }
+
+private:
+    QTimer timer_;
+    bool veio_ = false;
+};
+
+// Does `acao`, which starts a run, and returns when the window says the
+// run ended (at once when no run started).
+void esperarOFim(TJanelaMain& janela, const std::function<void()>& acao)
+{
+    QEventLoop laco;
+    bool terminou = false;
+    const auto conexao = QObject::connect(&janela, &TJanelaMain::atualizacaoTerminada, &laco, [&] {
+        terminou = true;
+        laco.quit();
+    });
+    acao();
+    if (!terminou && janela.emExecucao())
+        laco.exec();
+    QObject::disconnect(conexao);
+}
+
+// Returns once `condicao` holds, handling the window's events meanwhile.
+void esperarAte(const std::function<bool()>& condicao)
+{
+    while (!condicao())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The operator chooses `caminho` in the file dialog.
+void escolher(TJanelaMain& janela, const QString& caminho)
+{
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, caminho); });
+    janela.btProcurarClick();
+}
+
+// A log with the backup's path left out, keeping its size: two runs on
+// copies of one database name their backups after their own files and
+// times.
+QString semOCaminhoDaCopia(QString log)
+{
+    static const QRegularExpression caminho(QStringLiteral("(?m)^(Cópia de segurança: ).*(\\.nbk \\()"));
+    return log.replace(caminho, QStringLiteral("\\1...\\2"));
+}
+QStringList semOCaminhoDaCopia(const QStringList& linhas)
+{
+    QStringList saida;
+    for (const QString& linha : linhas)
+        saida << semOCaminhoDaCopia(linha);
+    return saida;
+}
+
+// What the headless command writes on standard output for a run on
+// `caminho`: each log line followed by a line feed.
+QByteArray saidaDoCli(const QString& caminho)
+{
+    QProcess cli;
+    cli.start(caminhoExe() + QStringLiteral("atualizador-cli"), {caminho});
+    cli.waitForFinished(-1);
+    return cli.readAllStandardOutput();
+}
+
+// The headless command's log of a run without an error line, line by line.
+QStringList logDoCli(const QString& caminho)
+{
+    QStringList linhas = QString::fromUtf8(saidaDoCli(caminho)).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+// A run on this database takes a few seconds.
+const QString escalaDoBancoGrande = QStringLiteral("0.2");
+
+// Holds a run inside one of its steps: the update script file `caminho`
+// becomes a named pipe that gives the same text once the test lets it go.
+// The run that opens it waits there, in the middle of the step's
+// transaction, for as long as the test needs.
+class ArquivoQueSegura {
+public:
+    explicit ArquivoQueSegura(QString caminho) : caminho_(std::move(caminho))
+    {
+        QFile arquivo(caminho_);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("sem " + caminho_.toStdString());
+        texto_ = arquivo.readAll();
+        arquivo.close();
+        arquivo.remove();
+        if (::mkfifo(QFile::encodeName(caminho_).constData(), 0600) != 0)
+            throw std::runtime_error("mkfifo falhou");
+    }
+    ArquivoQueSegura(const ArquivoQueSegura&) = delete;
+    ArquivoQueSegura& operator=(const ArquivoQueSegura&) = delete;
+    ~ArquivoQueSegura()
+    {
+        if (!solto_ && segurando())
+            soltar();
+        // The plain file again, for whatever reads it later.
+        QFile::remove(caminho_);
+        QFile arquivo(caminho_);
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(texto_);
+    }
+
+    // True once a run has opened the file and waits for its text.
+    bool segurando()
+    {
+        if (descritor_ < 0)
+            descritor_ = ::open(QFile::encodeName(caminho_).constData(), O_WRONLY | O_NONBLOCK);
+        return descritor_ >= 0;
+    }
+    // The run reads the text and goes on.
+    void soltar()
+    {
+        ::fcntl(descritor_, F_SETFL, 0);
+        for (qsizetype feito = 0; feito < texto_.size();) {
+            const ssize_t n = ::write(descritor_, texto_.constData() + feito, static_cast<size_t>(texto_.size() - feito));
+            if (n <= 0)
+                break;
+            feito += n;
+        }
+        ::close(descritor_);
+        descritor_ = -1;
+        solto_ = true;
+    }
+
+private:
+    QString caminho_;
+    QByteArray texto_;
+    int descritor_ = -1;
+    bool solto_ = false;
+};
+
+// Version 9's first update script file is read inside its first
+// transaction, halfway through a run from version 0.
+QString arquivoDaVersao9(const BancoDeTeste& banco)
+{
+    return banco.pasta() + QStringLiteral("/update9_0.sql");
+}
+const QString cabecalhoDaVersao9 = QStringLiteral("Aplicando atualizações para a versão 9...");
+
+// The version of the last step heading in `linhas`, 0 when none.
+int ultimoCabecalho(const QStringList& linhas)
+{
+    static const QRegularExpression cabecalho(QStringLiteral("^Aplicando atualizações para a versão (\\d+)\\.\\.\\.$"));
+    int versao = 0;
+    for (const QString& linha : linhas)
+        if (const auto m = cabecalho.match(linha); m.hasMatch())
+            versao = m.captured(1).toInt();
+    return versao;
 }
 
 TEST(Janela, EstadoInicialLayoutEAncoras)
@@ -128,27 +321,131 @@ TEST(Janela, NomeSemExtensaoGanhaFdbEArquivoNaoPrecisaExistir)
     EXPECT_EQ(janela.lbCaminho->text(), pasta.filePath(QStringLiteral("novo.fdb")));
 }
 
+TEST(Janela, DialogoDeArquivoEmPortugues)
+{
+    QTemporaryDir pasta;
+    {
+        QFile arquivo(pasta.filePath(QStringLiteral("banco.fdb")));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("sub")));
+    QDir::setCurrent(pasta.filePath(QStringLiteral("sub")));  // the dialog opens in the parent
+    TJanelaMain janela;
+    QStringList textos;
+    QStringList tipos;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        // The "Tipo" column, once the folder is read (the filter shows
+        // folders and databases).
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 2; });
+        for (const char* nome : {"sub", "banco.fdb"})
+            tipos << modelo->index(pasta.filePath(QString::fromLatin1(nome)), 2).data().toString();
+        for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* rotulo = d->findChild<QLabel*>(QString::fromLatin1(nome)))
+                textos << rotulo->text();
+        if (auto* botoes = d->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* botao : botoes->buttons())
+                textos << botao->text();
+        d->reject();
+    });
+    janela.btProcurarClick();
+    EXPECT_EQ(textos, QStringList({QStringLiteral("Procurar em:"), QStringLiteral("&Nome do arquivo:"),
+                                   QStringLiteral("Arquivos do tipo:"), QStringLiteral("&Abrir"),
+                                   QStringLiteral("Cancelar")}));
+    EXPECT_EQ(tipos, QStringList({QStringLiteral("Pasta"), QStringLiteral("Banco de dados Firebird")}));
+}
+
+// A file in a folder that does not exist is refused with a message, once,
+// and the dialog stays open for another choice.
+TEST(Janela, ArquivoEmPastaQueNaoExisteERecusado)
+{
+    QTemporaryDir pasta;
+    const QString inexistente = pasta.filePath(QStringLiteral("nao-existe/banco"));
+    const QString bom = pasta.filePath(QStringLiteral("banco"));
+    TJanelaMain janela;
+    QString aviso;
+    bool abertoDepoisDoAviso = false;
+    Resposta<QMessageBox> resposta([&](QMessageBox* caixa) {
+        aviso = caixa->text();
+        caixa->accept();
+    });
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        digitarArquivo(d, inexistente);
+        abertoDepoisDoAviso = d->isVisible();
+        digitarArquivo(d, bom);
+    });
+    janela.btProcurarClick();
+    EXPECT_TRUE(resposta.veio());
+    EXPECT_EQ(aviso, QStringLiteral("A pasta \"%1\" não existe.\n\nEscolha um arquivo em uma pasta que exista.")
+                         .arg(pasta.filePath(QStringLiteral("nao-existe"))));
+    EXPECT_TRUE(abertoDepoisDoAviso);
+    EXPECT_EQ(janela.lbCaminho->text(), bom + QStringLiteral(".fdb"));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("nao-existe"))));
+}
+
+// A name typed with the completion list open and confirmed by Enter is
+// chosen, and no list stays on the screen.
+TEST(Janela, ListaDeNomesFechaComODialogo)
+{
+    QTemporaryDir pasta;
+    for (const char* nome : {"amostra.fdb", "amostra2.fdb", "outro.fdb"}) {
+        QFile arquivo(pasta.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    }
+    // The dialog opens in the parent of the working directory.
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("sub")));
+    QDir::setCurrent(pasta.filePath(QStringLiteral("sub")));
+    TJanelaMain janela;
+    janela.show();
+    bool listaAbertaAntesDoEnter = false;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 4; });
+        // Typed into the field that has the focus, as an operator types: the
+        // dialog puts the name of a file it selects into the field while the
+        // field has no focus.
+        auto* campo = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        d->activateWindow();
+        campo->setFocus();
+        esperarAte([&] { return campo->hasFocus(); });
+        QTest::keyClicks(campo, pasta.filePath(QStringLiteral("amostra")));
+        listaAbertaAntesDoEnter = campo->completer()->popup()->isVisible();
+        QTest::keyClick(campo, Qt::Key_Return);
+    });
+    janela.btProcurarClick();
+    EXPECT_TRUE(listaAbertaAntesDoEnter);
+    EXPECT_EQ(janela.lbCaminho->text(), pasta.filePath(QStringLiteral("amostra.fdb")));
+    QStringList abertas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &janela)
+            abertas << QString::fromLatin1(w->metaObject()->className());
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(u' ').toStdString();
+}
+
 TEST(Janela, ErroDaConexaoNaCaixaComPontoFinalEJanelaSegue)
 {
     QTemporaryDir pasta;
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
-        digitarArquivo(d, pasta.filePath(QStringLiteral("nao-existe.fdb")));
-    });
-    janela.btProcurarClick();
+    escolher(janela, pasta.filePath(QStringLiteral("nao-existe.fdb")));
     QString titulo, texto;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
+    bool botoesDuranteACaixa = true;
     quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
         titulo = caixa->windowTitle();
         texto = caixa->text();
         icone = caixa->icon();
+        botoesDuranteACaixa = janela.btAtualizar->isEnabled() && janela.btProcurar->isEnabled();
         caixa->accept();
     });
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
     EXPECT_EQ(titulo, QStringLiteral("teste_janela"));
     EXPECT_EQ(icone, QMessageBox::Critical);
     EXPECT_TRUE(texto.contains(QStringLiteral("nao-existe.fdb"))) << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(u'.'));
+    // The box comes once the window is itself again.
+    EXPECT_TRUE(botoesDuranteACaixa);
     EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
                                                 QStringLiteral("Conectando ao banco de dados...")}));
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
@@ -161,13 +458,385 @@ TEST(Janela, AtualizarPeloBotaoEscreveOLogEmOrdem)
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
-        digitarArquivo(d, banco.caminho());
-    });
-    janela.btProcurarClick();
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
-    QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+    escolher(janela, banco.caminho());
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
     EXPECT_EQ(itens(janela.lbLog), linhasSemPassos(28) + linhasSemPassos(28));
+}
+
+// While a run is held inside version 9's first transaction, the window's
+// thread goes on: its timer fires, the lines so far are in the list, it
+// resizes and repaints, and it takes no command; afterwards it has the
+// headless command's log and takes commands again.
+TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
+{
+    BancoDeTeste banco(bancoGrande(escalaDoBancoGrande));
+    BancoDeTeste referencia(bancoGrande(escalaDoBancoGrande));
+    const QStringList esperado = logDoCli(referencia.caminho());
+    ASSERT_EQ(esperado.last(), QStringLiteral("--- Versão atualizada! ---")) << esperado.join(u'\n').toStdString();
+    // The run writes this line, then opens the file that holds it.
+    const QString linhaAntesDoArquivo = QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA...");
+    ASSERT_TRUE(esperado.contains(linhaAntesDoArquivo));
+
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+
+    // Any file dialog from here on comes from a click that acted.
+    Resposta<QFileDialog> dialogoInesperado([](QFileDialog* d) { d->reject(); });
+    int pinturas = 0;
+    struct ContaPinturas : QObject {
+        int& n;
+        explicit ContaPinturas(int& n) : n(n) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } contaPinturas(pinturas);
+    janela.lbLog->viewport()->installEventFilter(&contaPinturas);
+
+    struct {
+        bool emExecucao = false, atualizarHabilitado = true, procurarHabilitado = true;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QStringList linhas;
+        QRect logRedimensionado;
+        bool repintou = false;
+    } durante;
+    int fase = 0;
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        // The run waits for the file; the line it wrote before opening the
+        // file comes through the window's event loop.
+        if (fase == 0 && arquivo.segurando())
+            fase = 1;
+        if (fase == 1 && janela.lbLog->count() > 0 && janela.lbLog->linha(janela.lbLog->count() - 1) == linhaAntesDoArquivo) {
+            durante.emExecucao = janela.emExecucao();
+            durante.atualizarHabilitado = janela.btAtualizar->isEnabled();
+            durante.procurarHabilitado = janela.btProcurar->isEnabled();
+            durante.cursor = janela.cursor().shape();
+            durante.linhas = itens(janela.lbLog);
+            QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+            QTest::mouseClick(janela.btProcurar, Qt::LeftButton);
+            QTest::keyClick(janela.btAtualizar, Qt::Key_Space);
+            pinturas = 0;
+            janela.resize(800, 600);
+            fase = 2;
+        } else if (fase == 2 && janela.lbLog->width() == 784 && pinturas > 0) {
+            // The resize and the repaint went through while the run waits.
+            durante.logRedimensionado = janela.lbLog->geometry();
+            durante.repintou = true;
+            relogio.stop();
+            arquivo.soltar();
+        }
+    });
+    relogio.start();
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    relogio.stop();
+
+    EXPECT_TRUE(durante.emExecucao);
+    EXPECT_FALSE(durante.atualizarHabilitado);
+    EXPECT_FALSE(durante.procurarHabilitado);
+    EXPECT_EQ(durante.cursor, Qt::BusyCursor);
+    // The lines came as they were written, up to the one before the file.
+    EXPECT_EQ(semOCaminhoDaCopia(durante.linhas),
+              semOCaminhoDaCopia(esperado.mid(0, esperado.indexOf(linhaAntesDoArquivo) + 1)));
+    EXPECT_TRUE(durante.repintou);
+    EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 560));
+
+    // Nothing clicked during the run acts now that it is over.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(janela.emExecucao());
+    EXPECT_FALSE(dialogoInesperado.veio());
+    const QStringList depois = semOCaminhoDaCopia(itens(janela.lbLog));
+    EXPECT_EQ(depois, semOCaminhoDaCopia(esperado)) << diferencas(depois, semOCaminhoDaCopia(esperado)).toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+    EXPECT_TRUE(janela.btAtualizar->isEnabled());
+    EXPECT_TRUE(janela.btProcurar->isEnabled());
+    EXPECT_EQ(janela.cursor().shape(), Qt::ArrowCursor);
+}
+
+// Another attachment uses the database: the run stops before anything
+// changes (no backup either), and the window names it in its error box.
+TEST(Janela, OutraConexaoNaCaixaDeErroENadaMuda)
+{
+    BancoDeTeste banco;
+    const QStringList esquemaAntes = descreverEsquema(banco);
+    Connection outra;
+    outra.databaseName = banco.caminho();
+    outra.params = {QStringLiteral("user_name=COMMSVC"), QStringLiteral("lc_ctype=ISO8859_1")};
+    outra.open();
+
+    TJanelaMain janela;
+    escolher(janela, banco.caminho());
+    QString texto;
+    quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+        texto = caixa->text();
+        caixa->accept();
+    });
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+
+    EXPECT_TRUE(texto.contains(QStringLiteral("em uso por outras conexões; nada foi alterado"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("- COMMSVC"))) << texto.toStdString();
+    outra.close();
+    EXPECT_EQ(diferencas(descreverEsquema(banco), esquemaAntes), QString());
+    EXPECT_EQ(QDir(banco.pasta()).entryList({QStringLiteral("*.nbk")}, QDir::Files), QStringList());
+    EXPECT_TRUE(janela.btAtualizar->isEnabled());
+}
+
+// A close request during a run is a question. Closing waits for the step
+// in progress: the run ends right after its version stamp, the window
+// closes then, and the next run goes on from there. Otherwise the run goes
+// on and the window stays.
+TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
+{
+    struct Caso {
+        const char* nome;
+        QMessageBox::StandardButton resposta;
+        bool fecha;
+    };
+    const Caso casos[] = {
+        {"fechar ao fim do passo", QMessageBox::Yes, true},
+        {"continuar", QMessageBox::No, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        BancoDeTeste banco(bancoGrande(escalaDoBancoGrande));
+        TJanelaMain janela;
+        janela.show();
+        escolher(janela, banco.caminho());
+        ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+
+        QString pergunta, sim, nao;
+        bool visivelDepoisDaPergunta = false;
+        QTimer relogio;
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (!arquivo.segurando())
+                return;
+            relogio.stop();
+            quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+                pergunta = caixa->text();
+                sim = caixa->button(QMessageBox::Yes)->text();
+                nao = caixa->button(QMessageBox::No)->text();
+                caixa->button(caso.resposta)->click();
+            });
+            janela.close();
+            visivelDepoisDaPergunta = janela.isVisible();
+            arquivo.soltar();
+        });
+        relogio.start();
+        esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+        relogio.stop();
+
+        EXPECT_TRUE(pergunta.contains(QStringLiteral("Uma atualização está em andamento."))) << pergunta.toStdString();
+        EXPECT_EQ(sim, QStringLiteral("Fechar ao fim do passo"));
+        EXPECT_EQ(nao, QStringLiteral("Continuar"));
+        EXPECT_TRUE(visivelDepoisDaPergunta);
+        EXPECT_EQ(janela.isVisible(), !caso.fecha);
+        const QStringList linhas = itens(janela.lbLog);
+        if (!caso.fecha) {
+            EXPECT_EQ(linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
+            EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+            continue;
+        }
+        // Stopped where a step was wholly done: the one whose heading came last.
+        EXPECT_TRUE(linhas.contains(cabecalhoDaVersao9));
+        EXPECT_EQ(banco.versao(), QString::number(ultimoCabecalho(linhas))) << linhas.join(u'\n').toStdString();
+        EXPECT_EQ(linhas.last(), QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")
+                                     .arg(ultimoCabecalho(linhas)));
+
+        // The next run goes on from there to the last version.
+        janela.show();
+        janela.lbLog->clear();
+        esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+        const QStringList seguinte = itens(janela.lbLog);
+        EXPECT_EQ(seguinte.value(4), QStringLiteral("Versão do banco de dados: %1").arg(ultimoCabecalho(linhas)));
+        EXPECT_EQ(seguinte.last(), QStringLiteral("--- Versão atualizada! ---"));
+        EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+    }
+}
+
+TEST(Janela, FecharSemExecucaoNaoPergunta)
+{
+    TJanelaMain janela;
+    janela.show();
+    Resposta<QMessageBox> pergunta([](QMessageBox* caixa) { caixa->reject(); });
+    EXPECT_TRUE(janela.close());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(pergunta.veio());
+}
+
+// Opens the log's context menu and chooses the entry `texto`; returns the
+// entries the menu offered.
+QStringList escolherNoMenuDoLog(ListaDoLog* lista, const QString& texto)
+{
+    QStringList entradas;
+    // The menu runs its own loop inside the event sent below.
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        for (QAction* acao : menu->actions()) {
+            entradas << acao->text();
+            if (acao->text() == texto)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
+        }
+    });
+    timer.start();
+    const QPoint ponto = lista->viewport()->rect().center();
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, ponto, lista->viewport()->mapToGlobal(ponto));
+    QApplication::sendEvent(lista->viewport(), &evento);
+    return entradas;
+}
+
+// A step that fails writes the server's error, several lines joined by CR
+// LF, as one log line: one item, which shows every line and whose tooltip
+// is the text as written. Copying and saving give the lines as written;
+// the saved log is what the headless command writes for the same run.
+TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
+{
+    BancoDeTeste banco, referencia;
+    // Version 2 sends this update script file: the server refuses its text.
+    for (const BancoDeTeste* b : {&banco, &referencia}) {
+        QFile arquivo(b->pasta() + QStringLiteral("/update2_0.sql"));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write("SELECT FROM RDB$DATABASE^\n");
+    }
+    const QByteArray esperado = saidaDoCli(referencia.caminho());
+
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+
+    const QStringList linhas = itens(janela.lbLog);
+    const qsizetype i = linhas.indexOf(QRegularExpression(QStringLiteral("  Erro: .*"), QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_GE(i, 0) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(i, linhas.size() - 1);
+    const QString erro = linhas.at(i);
+    const QStringList partes = erro.split(QStringLiteral("\r\n"));
+    ASSERT_GE(partes.size(), 3) << erro.toStdString();
+    EXPECT_EQ(partes.at(0), QStringLiteral("  Erro: Dynamic SQL Error"));
+
+    QListWidgetItem* item = janela.lbLog->item(static_cast<int>(i));
+    const QString exibido = item->text();
+    qsizetype desde = 0;
+    for (const QString& parte : partes) {
+        const qsizetype onde = exibido.indexOf(parte, desde);
+        EXPECT_GE(onde, desde) << parte.toStdString() << " em " << exibido.toStdString();
+        desde = onde + parte.size();
+    }
+    EXPECT_FALSE(exibido.contains(u'\r') || exibido.contains(u'\n'));
+    EXPECT_EQ(item->toolTip(), erro);
+    EXPECT_GE(janela.lbLog->visualItemRect(item).width(), janela.lbLog->fontMetrics().horizontalAdvance(exibido));
+
+    // The error line, then the whole log, by the keyboard.
+    janela.lbLog->setFocus();
+    QTest::mouseClick(janela.lbLog->viewport(), Qt::LeftButton, {}, janela.lbLog->visualItemRect(item).center());
+    QTest::keyClick(janela.lbLog, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), erro);
+    QTest::keyClick(janela.lbLog, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(janela.lbLog, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), linhas.join(u'\n'));
+
+    // Saved through the context menu.
+    QTemporaryDir pasta;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, pasta.filePath(QStringLiteral("log"))); });
+    const QStringList entradas = escolherNoMenuDoLog(janela.lbLog, QStringLiteral("Salvar..."));
+    EXPECT_EQ(entradas, QStringList({QStringLiteral("Copiar"), QStringLiteral("Selecionar tudo"),
+                                     QStringLiteral("Salvar..."),
+                                     QStringLiteral("Copiar o caminho do registro desta execução")}));
+    QFile salvo(pasta.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = salvo.readAll();
+    EXPECT_EQ(conteudo, (linhas.join(u'\n') + u'\n').toUtf8());
+    EXPECT_EQ(semOCaminhoDaCopia(QString::fromUtf8(conteudo)), semOCaminhoDaCopia(QString::fromUtf8(esperado)));
+
+    // The run's record file, from the same menu: beside the database, with
+    // the failing statement.
+    escolherNoMenuDoLog(janela.lbLog, QStringLiteral("Copiar o caminho do registro desta execução"));
+    const QString registro = QApplication::clipboard()->text();
+    EXPECT_EQ(QFileInfo(registro).absolutePath(), QFileInfo(banco.caminho()).absolutePath());
+    QFile arquivoDoRegistro(registro);
+    ASSERT_TRUE(arquivoDoRegistro.open(QIODevice::ReadOnly)) << registro.toStdString();
+    EXPECT_TRUE(arquivoDoRegistro.readAll().contains("SELECT FROM RDB$DATABASE"));
+}
+
+// Each log line is one item. A line that holds line breaks shows its lines
+// one after another with a mark between them and keeps its text as
+// written for the tooltip, copying and saving; a long one gets a
+// horizontal scroll bar rather than being cut.
+TEST(ListaDoLog, CadaLinhaUmItemInteiro)
+{
+    const QString longa(150, u'x');
+    struct Caso {
+        QString linha;
+        QStringList partes;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Conexão efetuada!"), {QStringLiteral("Conexão efetuada!")}},
+        {QString(), {QString()}},
+        {QStringLiteral("  Erro: a\r\nb\r\nc"), {QStringLiteral("  Erro: a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("a\rb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {longa + QStringLiteral("\r\n") + longa, {longa, longa}},
+    };
+    ListaDoLog lista;
+    lista.resize(608, 402);
+    lista.show();
+    for (const Caso& caso : casos)
+        lista.adicionar(caso.linha);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lista.count(), static_cast<int>(std::size(casos)));
+    for (int i = 0; i < lista.count(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.linha.toStdString());
+        const QString exibido = lista.item(i)->text();
+        EXPECT_EQ(lista.linha(i), caso.linha);
+        EXPECT_FALSE(exibido.contains(u'\r') || exibido.contains(u'\n'));
+        if (caso.partes.size() == 1) {
+            EXPECT_EQ(exibido, caso.linha);
+            EXPECT_TRUE(lista.item(i)->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(exibido.startsWith(caso.partes.first()));
+        EXPECT_TRUE(exibido.endsWith(caso.partes.last()));
+        EXPECT_GT(exibido.size(), caso.partes.join(QString()).size());  // a visible mark between the lines
+        EXPECT_EQ(lista.item(i)->toolTip(), caso.linha);
+    }
+    EXPECT_GT(lista.horizontalScrollBar()->maximum(), 0);
+    const QListWidgetItem* ultimo = lista.item(lista.count() - 1);
+    EXPECT_GE(lista.visualItemRect(ultimo).width(), lista.fontMetrics().horizontalAdvance(ultimo->text()));
+
+    // Copying needs a selection, and gives the selected lines as written,
+    // in the list's order.
+    EXPECT_FALSE(lista.acCopiar->isEnabled());
+    lista.item(4)->setSelected(true);
+    lista.item(2)->setSelected(true);
+    EXPECT_TRUE(lista.acCopiar->isEnabled());
+    lista.acCopiar->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), casos[2].linha + u'\n' + casos[4].linha);
+}
+
+TEST(ListaDoLog, ArquivoQueNaoPodeSerGravadoEUmErroClaro)
+{
+    ListaDoLog lista;
+    lista.adicionar(QStringLiteral("linha"));
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("nao-existe/log.txt"));
+    try {
+        lista.salvarEm(caminho);
+        ADD_FAILURE() << "gravou em uma pasta que não existe";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromLocal8Bit(e.what()).startsWith(QStringLiteral("Não foi possível gravar o log em \"%1\"").arg(caminho)))
+            << e.what();
+    }
 }
 
 // The engine asks for another server address; the window answers with the
@@ -183,6 +852,64 @@ TEST(Janela, OutroEnderecoVemDoDialogoDeFalhaDeConexao)
     EXPECT_EQ(janela.outroEndereco(), QStringLiteral("127.0.0.1"));
     quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
     EXPECT_EQ(janela.outroEndereco(), std::nullopt);
+}
+
+// The server mode's settings file is the one in the working directory at
+// its first use, for the whole process: one folder for every server-mode
+// run of these tests.
+const QTemporaryDir& pastaDoModoServidor()
+{
+    static const QTemporaryDir pasta;
+    return pasta;
+}
+
+// A run in server mode that cannot attach asks the window: the dialog is
+// made and shown by the window's thread while the run waits for the
+// answer; each address typed is recorded and tried, until the operator
+// gives up. No address answers, so nothing is changed on any server.
+TEST(Janela, ExecucaoNoModoServidorPerguntaPelaJanela)
+{
+    const QString ini = pastaDoModoServidor().filePath(QStringLiteral("DuzeveruzivaVidoza.ini"));
+    {
+        QFile arquivo(ini);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write("[CONEXAO]\nIP=127.0.0.2\n");
+    }
+    QDir::setCurrent(pastaDoModoServidor().path());
+    TJanelaMain janela;  // no file chosen: the run goes to the server mode
+    int perguntas = 0;
+    bool naThreadDaJanela = true, duranteAExecucao = true;
+    auto registrar = [&](TJanelaFalhaConexao* d) {
+        ++perguntas;
+        naThreadDaJanela = naThreadDaJanela && d->thread() == janela.thread();
+        duranteAExecucao = duranteAExecucao && janela.emExecucao() && !janela.btProcurar->isEnabled();
+    };
+    Resposta<TJanelaFalhaConexao> segunda(
+        [&](TJanelaFalhaConexao* d) {
+            registrar(d);
+            d->btCancelar->click();
+        },
+        false);
+    Resposta<TJanelaFalhaConexao> primeira([&](TJanelaFalhaConexao* d) {
+        registrar(d);
+        const QStringList partes{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3")};
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClicks(d->edIP->campo(i), partes.at(i));
+        segunda.iniciar();
+        d->btOk->click();
+    });
+    esperarOFim(janela, [&] { janela.btAtualizarClick(); });
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_TRUE(naThreadDaJanela);
+    EXPECT_TRUE(duranteAExecucao);
+    EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
+                                                QStringLiteral("Conectando ao banco de dados..."),
+                                                QStringLiteral("Conexão não estabelecida! Saindo...")}));
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll().contains("IP=127.0.0.3"));
+    EXPECT_TRUE(janela.btProcurar->isEnabled());
+    EXPECT_FALSE(janela.btAtualizar->isEnabled());  // still no file chosen
 }
 
 TEST(DialogoFalhaConexao, LayoutEEnderecoIncompletoNaoFecha)

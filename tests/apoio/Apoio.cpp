@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "motor/TextoDoErro.h"
 #include "db/DatabaseModule.h"
@@ -54,11 +56,13 @@ QString caminhoExe()
     return QCoreApplication::applicationDirPath() + u'/';
 }
 
-BancoDeTeste::BancoDeTeste()
+BancoDeTeste::BancoDeTeste() : BancoDeTeste(QStringLiteral(AMOSTRA_FDB)) {}
+
+BancoDeTeste::BancoDeTeste(const QString& modelo)
 {
-    caminho_ = pasta_.filePath(QStringLiteral("amostra.fdb"));
-    if (!QFile::copy(QStringLiteral(AMOSTRA_FDB), caminho_))
-        throw std::runtime_error("sem a amostra " AMOSTRA_FDB " (scripts/test a cria)");
+    caminho_ = pasta_.filePath(QFileInfo(modelo).fileName());
+    if (!QFile::copy(modelo, caminho_))
+        throw std::runtime_error("sem o banco " + modelo.toStdString() + " (a amostra, scripts/test a cria)");
     QFile::setPermissions(caminho_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     // The update script files read from the working directory; those of the
     // executable's folder stay there.
@@ -111,6 +115,23 @@ std::optional<QString> BancoDeTeste::versao() const
     if (linhas.isEmpty())
         return std::nullopt;
     return linhas.first();
+}
+
+const QString& bancoGrande(const QString& escala)
+{
+    static std::map<QString, std::pair<std::unique_ptr<QTemporaryDir>, QString>> feitos;
+    auto& [pasta, caminho] = feitos[escala];
+    if (!pasta) {
+        pasta = std::make_unique<QTemporaryDir>();
+        caminho = pasta->filePath(QStringLiteral("grande.fdb"));
+        QProcess gerador;
+        gerador.setProcessChannelMode(QProcess::MergedChannels);
+        gerador.start(QStringLiteral(RAIZ_DO_PROJETO "/scripts/large-db"), {caminho, escala});
+        gerador.waitForFinished(-1);
+        if (gerador.exitStatus() != QProcess::NormalExit || gerador.exitCode() != 0)
+            throw std::runtime_error("scripts/large-db falhou: " + gerador.readAll().toStdString());
+    }
+    return caminho;
 }
 
 QString criarBancoVazio(const QString& caminho)

@@ -18,6 +18,8 @@
 class BancoDeTeste {
 public:
     BancoDeTeste();
+    // A copy of the database `modelo` instead of the sample.
+    explicit BancoDeTeste(const QString& modelo);
     const QString& caminho() const { return caminho_; }
     QString pasta() const { return pasta_.path(); }
 
@@ -37,6 +39,10 @@ private:
     QTemporaryDir pasta_;
     QString caminho_;
 };
+
+// A version-0 database built by scripts/large-db at `escala` (a decimal
+// such as "0.2"), once per test program; copy it with BancoDeTeste(modelo).
+const QString& bancoGrande(const QString& escala);
 
 // A new, empty database file.
 QString criarBancoVazio(const QString& caminho);

@@ -1,0 +1,47 @@
+#include "app/Trabalhador.h"
+
+#include <QScopeGuard>
+
+Trabalhador::Trabalhador(QString caminhoExe, QObject* contexto,
+                         std::function<std::optional<QString>()> perguntarEndereco)
+    : caminhoExe_(std::move(caminhoExe)), contexto_(contexto), perguntarEndereco_(std::move(perguntarEndereco))
+{
+}
+
+// The one place where the window starts an update run.
+void Trabalhador::executar(const QString& caminho)
+{
+    std::optional<Atualizador::Fim> fim;
+    std::exception_ptr erro;
+    QString registro;  // the run's record file, however the run ended
+    try {
+        Atualizador atualizador(*this, caminhoExe_);
+        const auto aoSair = qScopeGuard([&] { registro = atualizador.ultimoRegistro(); });
+        fim = atualizador.executar(caminho);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (!registro.isEmpty())
+        emit registroEscrito(registro);
+    emit terminou(fim, erro);
+}
+
+void Trabalhador::linha(const QString& texto)
+{
+    emit linhaEscrita(texto);
+}
+
+std::optional<QString> Trabalhador::outroEndereco()
+{
+    std::optional<QString> endereco;
+    QMetaObject::invokeMethod(contexto_, perguntarEndereco_, Qt::BlockingQueuedConnection, &endereco);
+    return endereco;
+}
+
+// A stop asked by the window takes effect only where a step is wholly done,
+// right after its version stamp, and never after the last one: the run
+// ends there anyway with its final line.
+bool Trabalhador::continuar(const Fronteira& fronteira)
+{
+    return !(parar_ && fronteira.carimbo && fronteira.versao < Atualizador::versaoMaisAlta);
+}
