@@ -65,6 +65,23 @@ std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Tr
     return sql;
 }
 
+QString lerValor(TmodDatabase& modulo, const QString& consulta)
+{
+    auto sql = CriarSQL(modulo, consulta, nullptr);
+    sql->ExecQuery();
+    const QString valor = sql->Eof() || sql->statement().fieldAt(0).isNull() ? QString()
+                                                                           : sql->statement().fieldAt(0).asString().trimmed();
+    sql->Liberar();
+    return valor;
+}
+
+void executarAParte(TmodDatabase& modulo, const QString& texto)
+{
+    auto sql = CriarSQL(modulo, texto, nullptr);
+    sql->ExecQuery();
+    sql->Liberar();
+}
+
 bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Transaction& t, std::optional<Erro>* falha)
 {
     try {

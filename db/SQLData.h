@@ -52,6 +52,12 @@ private:
 
 std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Transaction* transacao);
 
+// Helpers for the engine's own reads and writes, each on a transaction of its
+// own committed at once: the first column of the first row of a select as
+// text (empty when there is no row), and a statement that returns nothing.
+QString lerValor(TmodDatabase& modulo, const QString& consulta);
+void executarAParte(TmodDatabase& modulo, const QString& texto);
+
 // Runs `texto` on `t`. On a database error: fills `erro` with its text, rolls
 // `t` back and returns false. A success leaves `erro` as it was. `falha`, when
 // given, receives the error whole (its codes and SQLSTATE).

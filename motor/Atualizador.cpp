@@ -46,22 +46,13 @@ const QString carimboDaPrevia =
 
 bool existeTabela(TmodDatabase& modulo, const QString& nome)
 {
-    auto sql = CriarSQL(modulo,
-                        QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(nome),
-                        nullptr);
-    sql->ExecQuery();
-    const bool tem = sql->FieldByName(QStringLiteral("N")).asInteger() > 0;
-    sql->Liberar();
-    return tem;
+    return lerValor(modulo, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(nome))
+        != u"0";
 }
 
 bool temLinhaDaVersao(TmodDatabase& modulo)
 {
-    auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
-    sql->ExecQuery();
-    const bool tem = !sql->Eof();
-    sql->Liberar();
-    return tem;
+    return lerValor(modulo, QStringLiteral("select count(*) from INFO where PARAM = 'VERSAO'")) != u"0";
 }
 
 // The interlocutor asked to stop at a commit boundary.
@@ -171,9 +162,7 @@ void Atualizador::enviarAParte(const QString& texto)
         previa_->confirmar();
         return;
     }
-    auto sql = CriarSQL(*modDatabase, texto, nullptr);
-    sql->ExecQuery();
-    sql->Liberar();
+    executarAParte(*modDatabase, texto);
 }
 
 bool Atualizador::limparRestos(const Plano& plano)
@@ -204,14 +193,9 @@ namespace {
 // Whether the attachment is the engine in this process (no network protocol).
 bool embutido(TmodDatabase& modulo)
 {
-    auto sql = CriarSQL(modulo,
-                        QStringLiteral("select iif(MON$REMOTE_PROTOCOL is null, 1, 0) from MON$ATTACHMENTS"
-                                       " where MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
-                        nullptr);
-    sql->ExecQuery();
-    const bool e = sql->statement().fieldAt(0).asInteger() == 1;
-    sql->Liberar();
-    return e;
+    return lerValor(modulo, QStringLiteral("select iif(MON$REMOTE_PROTOCOL is null, 1, 0) from MON$ATTACHMENTS"
+                                           " where MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        == u"1";
 }
 
 }  // namespace

@@ -40,41 +40,25 @@ QString nomeDaCopia(const QString& pasta, const QString& banco, int versao, cons
                                     .arg(quando.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
 }
 
-void executar(TmodDatabase& modulo, const QString& texto)
-{
-    auto sql = CriarSQL(modulo, texto, nullptr);
-    sql->ExecQuery();
-    sql->Liberar();
-}
-
-QString lerTexto(TmodDatabase& modulo, const QString& consulta)
-{
-    auto sql = CriarSQL(modulo, consulta, nullptr);
-    sql->ExecQuery();
-    const QString valor = sql->Eof() ? QString() : sql->statement().fieldAt(0).asString().trimmed();
-    sql->Liberar();
-    return valor;
-}
-
 // The main file stays as it is while the database is locked for backup:
 // changes go to a file of differences that END BACKUP merges back.
 class TravaDeCopia {
 public:
     explicit TravaDeCopia(TmodDatabase& modulo) : modulo_(modulo)
     {
-        executar(modulo_, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        executarAParte(modulo_, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     }
     void liberar()
     {
         travado_ = false;
-        executar(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
+        executarAParte(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
     }
     ~TravaDeCopia()
     {
         if (!travado_)
             return;
         try {
-            executar(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
+            executarAParte(modulo_, QStringLiteral("ALTER DATABASE END BACKUP"));
         } catch (const Erro&) {
             // The error that ended the copy is the one reported; a database
             // left locked is unlocked by the next run's END BACKUP.
@@ -219,8 +203,8 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
 // restored there into a scratch database, read and dropped.
 CopiaFeita copiarNoServidor(TmodDatabase& modulo, const NomeDoBanco& nome, int versao, const QDateTime& quando)
 {
-    const QString arquivoNoServidor = lerTexto(modulo, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
-    const qint64 bytes = lerTexto(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong()
+    const QString arquivoNoServidor = lerValor(modulo, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+    const qint64 bytes = lerValor(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong()
                        * modulo.db.tamanhoDaPagina();
     const QString pasta = QFileInfo(arquivoNoServidor).path();
     const QString destino = nomeDaCopia(pasta, arquivoNoServidor, versao, quando);
@@ -257,7 +241,7 @@ CopiaFeita copiarNoServidor(TmodDatabase& modulo, const NomeDoBanco& nome, int v
 void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo)
 {
     // The server counts the file's pages (MON$PAGES) from its size.
-    const qint64 noArquivo = lerTexto(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong();
+    const qint64 noArquivo = lerValor(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong();
     const qint64 emUso = modulo.db.paginasEmUso();
     if (emUso > noArquivo)
         throw Erro(QStringLiteral("O arquivo do banco de dados está danificado: tem %1 páginas, e o banco conta %2 em "

@@ -26,12 +26,7 @@ int identificadoresOrfaos(TmodDatabase& modulo)
 
 bool sobrouTabelaDescartavel(TmodDatabase& modulo)
 {
-    auto sql = CriarSQL(modulo,
-                        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
-                            .arg(tabelaDescartavel),
-                        nullptr);
-    sql->ExecQuery();
-    const bool sobrou = sql->statement().fieldAt(0).asInteger() > 0;
-    sql->Liberar();
-    return sobrou;
+    return lerValor(modulo, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                                .arg(tabelaDescartavel))
+        != u"0";
 }

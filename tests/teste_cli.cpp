@@ -171,10 +171,7 @@ TEST(Cli, OpcoesECodigosDeSaida)
 TEST(Cli, StatusDeUmPassoInterrompido)
 {
     const auto banco = bancoNaVersao(6);
-    QProcess morto;
-    morto.start(caminhoExe() + QStringLiteral("interromper"),
-                {QStringLiteral("--fronteira"), QStringLiteral("7:2"), banco->caminho()});
-    ASSERT_TRUE(morto.waitForFinished(120000));
+    ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("7:2")));
     const Saida s = rodar({QStringLiteral("--status"), banco->caminho()});
     EXPECT_EQ(s.codigo, 5);
     EXPECT_EQ(s.linhas.mid(0, 3), QStringList({QStringLiteral("Versão do banco de dados: 6"),

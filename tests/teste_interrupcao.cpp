@@ -91,12 +91,7 @@ TEST_P(Interrupcao, AProximaExecucaoContinuaDaliESemPerderNada)
     const Referencia& referencia = referenciaDaVersaoFinal();
     const auto banco = bancoNaVersao(corte.versao - 1);
 
-    QProcess morto;
-    morto.start(caminhoExe() + QStringLiteral("interromper"),
-                {QStringLiteral("--fronteira"), QStringLiteral("%1:%2").arg(corte.versao).arg(corte.transacao),
-                 banco->caminho()});
-    ASSERT_TRUE(morto.waitForFinished(120000));
-    ASSERT_EQ(morto.exitStatus(), QProcess::CrashExit) << morto.readAllStandardError().toStdString();
+    ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("%1:%2").arg(corte.versao).arg(corte.transacao)));
     // The kill came after the commit and before the stamp.
     EXPECT_EQ(banco->versao().value_or(QStringLiteral("0")), QString::number(corte.versao - 1));
 
@@ -191,11 +186,7 @@ namespace {
 TEST(Interrupcao, ConversaoDeSegmentosRetomadaNumeraDe1)
 {
     const auto banco = bancoNaVersao(7);
-    QProcess morto;
-    morto.start(caminhoExe() + QStringLiteral("interromper"),
-                {QStringLiteral("--fronteira"), QStringLiteral("8:2"), banco->caminho()});
-    ASSERT_TRUE(morto.waitForFinished(120000));
-    ASSERT_EQ(morto.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("8:2")));
     banco->executar(QStringLiteral("select gen_id(GEN_SEGMENTOID, 5) from RDB$DATABASE"));
 
     const ResultadoDaExecucao r = executarAtualizacao(banco->caminho());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/Versoes.h"
 
 namespace {
 
@@ -27,28 +28,33 @@ Saida previa(const BancoDeTeste& banco)
     return rodar(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sql"), banco.caminho()});
 }
 
+// The preview run by isql on `peloIsql`, and the tool's own run on
+// `pelaFerramenta`: both end in the same database.
+void conferirPeloIsql(const BancoDeTeste& peloIsql, const BancoDeTeste& pelaFerramenta, const QByteArray& script)
+{
+    const QString arquivo = peloIsql.pasta() + QStringLiteral("/previa.sql");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                         QStringLiteral("-i"), arquivo, peloIsql.caminho()});
+    ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
+    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
+    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
+    EXPECT_EQ(diferencas(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta)), QString());
+    EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
+}
+
 TEST(Previa, PeloIsqlTerminaNoMesmoBancoQueAExecucaoDaFerramenta)
 {
     BancoDeTeste peloIsql;
     BancoDeTeste pelaFerramenta;
     const Saida p = previa(peloIsql);
     ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
-    const QString script = peloIsql.pasta() + QStringLiteral("/previa.sql");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(p.out);
-    f.close();
-    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                         QStringLiteral("-i"), script, peloIsql.caminho()});
-    ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
-
-    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
-    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
-
-    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
-    EXPECT_EQ(diferencas(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta)), QString());
-    EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
+    conferirPeloIsql(peloIsql, pelaFerramenta, p.out);
 }
 
 // A database whose version 7 stopped after its second transaction: the
@@ -59,11 +65,7 @@ TEST(Previa, DeUmPassoInterrompidoMostraARetomada)
     BancoDeTeste peloIsql;
     BancoDeTeste pelaFerramenta;
     for (const BancoDeTeste* banco : {&peloIsql, &pelaFerramenta}) {
-        QProcess morto;
-        morto.start(caminhoExe() + QStringLiteral("interromper"),
-                    {QStringLiteral("--fronteira"), QStringLiteral("7:2"), banco->caminho()});
-        ASSERT_TRUE(morto.waitForFinished(120000));
-        ASSERT_EQ(morto.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("7:2")));
     }
     const Saida p = previa(peloIsql);
     ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
@@ -73,21 +75,7 @@ TEST(Previa, DeUmPassoInterrompidoMostraARetomada)
                                                              "/* Adicionando novos campos para a cópia de strings... */"));
     EXPECT_GE(cabecalho, 0) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CREATE TABLE RATEIO_GRUPOS")));
-
-    const QString script = peloIsql.pasta() + QStringLiteral("/previa.sql");
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(p.out);
-    f.close();
-    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                         QStringLiteral("-i"), script, peloIsql.caminho()});
-    ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
-    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
-    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
-    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
-    EXPECT_EQ(diferencas(descreverEsquema(peloIsql), descreverEsquema(pelaFerramenta)), QString());
-    EXPECT_EQ(diferencas(descreverLinhas(peloIsql), descreverLinhas(pelaFerramenta)), QString());
+    conferirPeloIsql(peloIsql, pelaFerramenta, p.out);
 }
 
 TEST(Previa, TrazCabecalhosLinhasEArquivosEmLinhaNaOrdem)

@@ -1064,17 +1064,6 @@ std::vector<Fato> transacao2DaVersao7()
             nao(indice(QStringLiteral("IDX_TAGS_1"))), nao(indice(QStringLiteral("IDX_VARIAVEIS_1")))};
 }
 
-std::vector<Fato> operator+(std::vector<Fato> a, const std::vector<Fato>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 std::vector<CasoDeFalha> casosDeFalha()
 {
     // Version 4 lets CONFIGAPP grant the execution of the daily history procedure.

@@ -597,11 +597,6 @@ TEST(ConversoesComLinhas, ValoresDasLinhasPresentesENulidadeFinal)
 // One failing action per transaction: what the failed run leaves committed,
 // and the run after the cause is removed, which goes on from there to 28.
 
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // What versions 21 and 22 commit, one fact per action in the order of their
 // tables; a failure at action k leaves exactly the facts before k.
 std::vector<Fato> fatosDaVersao21()

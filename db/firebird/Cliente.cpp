@@ -26,6 +26,58 @@ void nomesDeArquivoEmUtf8()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+BlocoDeParametros::BlocoDeParametros(unsigned tipo)
+{
+    Status status;
+    builder_ = master()->getUtilInterface()->getXpbBuilder(&status, tipo, nullptr, 0);
+    status.verificar();
+}
+
+BlocoDeParametros::~BlocoDeParametros()
+{
+    builder_->dispose();
+}
+
+BlocoDeParametros& BlocoDeParametros::texto(unsigned char tag, const QByteArray& valor)
+{
+    Status status;
+    builder_->insertString(&status, tag, valor.constData());
+    status.verificar();
+    return *this;
+}
+
+BlocoDeParametros& BlocoDeParametros::inteiro(unsigned char tag, int valor)
+{
+    Status status;
+    builder_->insertInt(&status, tag, valor);
+    status.verificar();
+    return *this;
+}
+
+BlocoDeParametros& BlocoDeParametros::marca(unsigned char tag)
+{
+    Status status;
+    builder_->insertTag(&status, tag);
+    status.verificar();
+    return *this;
+}
+
+unsigned BlocoDeParametros::tamanho()
+{
+    Status status;
+    const unsigned t = builder_->getBufferLength(&status);
+    status.verificar();
+    return t;
+}
+
+const unsigned char* BlocoDeParametros::bytes()
+{
+    Status status;
+    const unsigned char* b = builder_->getBuffer(&status);
+    status.verificar();
+    return b;
+}
+
 Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}
 
 Status::~Status()

@@ -36,6 +36,25 @@ private:
     Firebird::CheckStatusWrapper wrapper_;
 };
 
+// A parameter block of the client (for an attachment, a service or one of its
+// actions), built item by item; released with the object.
+class BlocoDeParametros {
+public:
+    explicit BlocoDeParametros(unsigned tipo);  // Firebird::IXpbBuilder::DPB, SPB_ATTACH, ...
+    ~BlocoDeParametros();
+    BlocoDeParametros(const BlocoDeParametros&) = delete;
+    BlocoDeParametros& operator=(const BlocoDeParametros&) = delete;
+
+    BlocoDeParametros& texto(unsigned char tag, const QByteArray& valor);
+    BlocoDeParametros& inteiro(unsigned char tag, int valor);
+    BlocoDeParametros& marca(unsigned char tag);
+    unsigned tamanho();
+    const unsigned char* bytes();
+
+private:
+    Firebird::IXpbBuilder* builder_ = nullptr;
+};
+
 // The server's message lines, as the client's interpretation routine gives
 // them, joined by CR LF, without one final full stop.
 QString textoDoStatus(const ISC_STATUS* vetor);

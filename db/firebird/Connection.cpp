@@ -25,52 +25,6 @@ unsigned char tagDoParametro(const QString& chave)
     throw Erro(QStringLiteral("Parâmetro de conexão desconhecido: %1").arg(chave));
 }
 
-class Dpb {
-public:
-    explicit Dpb(const QStringList& params)
-    {
-        fb::Status status;
-        builder_ = fb::master()->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        status.verificar();
-        // Every text of the block, the database name included, travels in
-        // UTF-8 whatever the process's locale.
-        builder_->insertTag(&status, isc_dpb_utf8_filename);
-        status.verificar();
-        for (const QString& linha : params) {
-            const qsizetype igual = linha.indexOf(u'=');
-            const QString chave = linha.left(igual).trimmed().toLower();
-            const QByteArray valor = (igual < 0 ? QString() : linha.mid(igual + 1)).toUtf8();
-            builder_->insertString(&status, tagDoParametro(chave), valor.constData());
-            status.verificar();
-        }
-    }
-    ~Dpb() { builder_->dispose(); }
-    Dpb(const Dpb&) = delete;
-    Dpb& operator=(const Dpb&) = delete;
-
-    unsigned tamanho()
-    {
-        fb::Status status;
-        const unsigned t = builder_->getBufferLength(&status);
-        status.verificar();
-        return t;
-    }
-    const unsigned char* bytes()
-    {
-        fb::Status status;
-        const unsigned char* b = builder_->getBuffer(&status);
-        status.verificar();
-        return b;
-    }
-
-private:
-    Firebird::IXpbBuilder* builder_ = nullptr;
-};
-
-}  // namespace
-
-namespace {
-
 // The value of the first item of an information buffer.
 QByteArray valorDoItem(const unsigned char* buffer, unsigned char item)
 {
@@ -78,6 +32,30 @@ QByteArray valorDoItem(const unsigned char* buffer, unsigned char item)
         throw Erro(QStringLiteral("Resposta inesperada do servidor ao item de informação %1").arg(item));
     const auto comprimento = static_cast<qsizetype>(isc_portable_integer(buffer + 1, 2));
     return QByteArray(reinterpret_cast<const char*>(buffer + 3), comprimento);
+}
+
+// The attachment's parameters; every text, the database name included,
+// travels in UTF-8 whatever the process's locale.
+void preencherDpb(fb::BlocoDeParametros& dpb, const QStringList& params)
+{
+    dpb.marca(isc_dpb_utf8_filename);
+    for (const QString& linha : params) {
+        const qsizetype igual = linha.indexOf(u'=');
+        const QString chave = linha.left(igual).trimmed().toLower();
+        dpb.texto(tagDoParametro(chave), (igual < 0 ? QString() : linha.mid(igual + 1)).toUtf8());
+    }
+}
+
+// The integer value of one information item of an attachment.
+qint64 inteiroDaInformacao(Firebird::IAttachment* attachment, unsigned char item)
+{
+    const unsigned char itens[] = {item};
+    unsigned char buffer[64] = {};
+    fb::Status status;
+    attachment->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
+    status.verificar();
+    const QByteArray valor = valorDoItem(buffer, item);
+    return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size()));
 }
 
 }  // namespace
@@ -95,7 +73,8 @@ void Connection::open()
 {
     if (connected())
         return;
-    Dpb dpb(params);
+    fb::BlocoDeParametros dpb(Firebird::IXpbBuilder::DPB);
+    preencherDpb(dpb, params);
     fb::Status status;
     Firebird::IProvider* provider = fb::master()->getDispatcher();
     const QByteArray nome = databaseName.toUtf8();
@@ -107,25 +86,12 @@ void Connection::open()
 
 qint64 Connection::paginasEmUso()
 {
-    const unsigned char itens[] = {fb_info_pages_used};
-    unsigned char buffer[64] = {};
-    fb::Status status;
-    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
-    status.verificar();
-    const QByteArray valor = valorDoItem(buffer, fb_info_pages_used);
-    return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size()));
+    return inteiroDaInformacao(attachment_, fb_info_pages_used);
 }
 
 int Connection::tamanhoDaPagina()
 {
-    const unsigned char itens[] = {isc_info_page_size};
-    unsigned char buffer[64] = {};
-    fb::Status status;
-    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
-    status.verificar();
-    const QByteArray valor = valorDoItem(buffer, isc_info_page_size);
-    return static_cast<int>(
-        isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size())));
+    return static_cast<int>(inteiroDaInformacao(attachment_, isc_info_page_size));
 }
 
 QString Connection::versaoDoServidor()

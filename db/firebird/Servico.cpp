@@ -5,68 +5,10 @@
 #include "db/firebird/Cliente.h"
 #include "db/firebird/Erro.h"
 
-namespace {
-
-// A parameter block built item by item; released with the object.
-class Bloco {
-public:
-    explicit Bloco(unsigned tipo)
-    {
-        fb::Status status;
-        builder_ = fb::master()->getUtilInterface()->getXpbBuilder(&status, tipo, nullptr, 0);
-        status.verificar();
-    }
-    ~Bloco() { builder_->dispose(); }
-    Bloco(const Bloco&) = delete;
-    Bloco& operator=(const Bloco&) = delete;
-
-    Bloco& texto(unsigned char tag, const QString& valor)
-    {
-        fb::Status status;
-        builder_->insertString(&status, tag, valor.toUtf8().constData());
-        status.verificar();
-        return *this;
-    }
-    Bloco& inteiro(unsigned char tag, int valor)
-    {
-        fb::Status status;
-        builder_->insertInt(&status, tag, valor);
-        status.verificar();
-        return *this;
-    }
-    Bloco& marca(unsigned char tag)
-    {
-        fb::Status status;
-        builder_->insertTag(&status, tag);
-        status.verificar();
-        return *this;
-    }
-    Firebird::IXpbBuilder& builder() { return *builder_; }
-    unsigned tamanho()
-    {
-        fb::Status status;
-        const unsigned t = builder_->getBufferLength(&status);
-        status.verificar();
-        return t;
-    }
-    const unsigned char* bytes()
-    {
-        fb::Status status;
-        const unsigned char* b = builder_->getBuffer(&status);
-        status.verificar();
-        return b;
-    }
-
-private:
-    Firebird::IXpbBuilder* builder_ = nullptr;
-};
-
-}  // namespace
-
 Servico::Servico(const QString& gerenciador, const QString& usuario, const QString& senha)
 {
-    Bloco spb(Firebird::IXpbBuilder::SPB_ATTACH);
-    spb.texto(isc_spb_user_name, usuario).texto(isc_spb_password, senha).marca(isc_spb_utf8_filename);
+    fb::BlocoDeParametros spb(Firebird::IXpbBuilder::SPB_ATTACH);
+    spb.texto(isc_spb_user_name, usuario.toUtf8()).texto(isc_spb_password, senha.toUtf8()).marca(isc_spb_utf8_filename);
     fb::Status status;
     Firebird::IProvider* provider = fb::master()->getDispatcher();
     Firebird::IService* servico =
@@ -88,26 +30,25 @@ Servico::~Servico()
 
 void Servico::copiarComNbackup(const QString& banco, const QString& arquivo)
 {
-    Bloco acao(Firebird::IXpbBuilder::SPB_START);
-    acao.marca(isc_action_svc_nbak).texto(isc_spb_dbname, banco).texto(isc_spb_nbk_file, arquivo).inteiro(isc_spb_nbk_level, 0);
-    executar(acao.builder());
+    fb::BlocoDeParametros acao(Firebird::IXpbBuilder::SPB_START);
+    acao.marca(isc_action_svc_nbak)
+        .texto(isc_spb_dbname, banco.toUtf8())
+        .texto(isc_spb_nbk_file, arquivo.toUtf8())
+        .inteiro(isc_spb_nbk_level, 0);
+    executar(acao);
 }
 
 void Servico::restaurarComNbackup(const QString& arquivo, const QString& banco)
 {
-    Bloco acao(Firebird::IXpbBuilder::SPB_START);
-    acao.marca(isc_action_svc_nrest).texto(isc_spb_dbname, banco).texto(isc_spb_nbk_file, arquivo);
-    executar(acao.builder());
+    fb::BlocoDeParametros acao(Firebird::IXpbBuilder::SPB_START);
+    acao.marca(isc_action_svc_nrest).texto(isc_spb_dbname, banco.toUtf8()).texto(isc_spb_nbk_file, arquivo.toUtf8());
+    executar(acao);
 }
 
-void Servico::executar(Firebird::IXpbBuilder& acao)
+void Servico::executar(fb::BlocoDeParametros& acao)
 {
     fb::Status status;
-    const unsigned tamanho = acao.getBufferLength(&status);
-    status.verificar();
-    const unsigned char* bytes = acao.getBuffer(&status);
-    status.verificar();
-    servico_->start(&status, tamanho, bytes);
+    servico_->start(&status, acao.tamanho(), acao.bytes());
     status.verificar();
     // The server answers a line of the action's output at a time and an
     // empty one once the action is over; an action's error comes with it.

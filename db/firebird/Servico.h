@@ -7,6 +7,8 @@
 #include <QString>
 #include <firebird/Interface.h>
 
+#include "db/firebird/Cliente.h"
+
 class Servico {
 public:
     Servico(const QString& gerenciador, const QString& usuario, const QString& senha);
@@ -23,7 +25,7 @@ public:
 private:
     // Starts the action the block describes and waits until the server
     // reports it finished; an error of the action is an Erro.
-    void executar(Firebird::IXpbBuilder& acao);
+    void executar(fb::BlocoDeParametros& acao);
 
     Firebird::IService* servico_ = nullptr;
 };

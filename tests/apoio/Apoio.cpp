@@ -32,6 +32,26 @@ struct Sessao {
     }
 };
 
+// Each row's columns joined by "|", nulls as <null>, on an open session.
+QStringList linhasDe(Sessao& s, const QString& select, bool comNomes = false, const QString& prefixo = QString())
+{
+    Statement st(s.db, s.t.get());
+    st.sql() << select;
+    st.execQuery();
+    QStringList linhas;
+    for (; !st.eof(); st.next()) {
+        QStringList colunas;
+        if (!prefixo.isEmpty())
+            colunas << prefixo;
+        for (int i = 0; i < st.fieldCount(); ++i) {
+            const QString v = st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString();
+            colunas << (comNomes ? st.fieldName(i) + u'=' + v : v);
+        }
+        linhas << colunas.join(u'|');
+    }
+    return linhas;
+}
+
 }  // namespace
 
 QString diferencas(const QStringList& a, const QStringList& b)
@@ -86,17 +106,7 @@ void BancoDeTeste::executar(const QStringList& comandos) const
 QStringList BancoDeTeste::consultar(const QString& select, const QString& usuario) const
 {
     Sessao s(caminho_, usuario);
-    Statement st(s.db, s.t.get());
-    st.sql() << select;
-    st.execQuery();
-    QStringList linhas;
-    for (; !st.eof(); st.next()) {
-        QStringList colunas;
-        for (int i = 0; i < st.fieldCount(); ++i)
-            colunas << (st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString());
-        linhas << colunas.join(u'|');
-    }
-    st.close();
+    const QStringList linhas = linhasDe(s, select);
     s.t->commit();
     return linhas;
 }
@@ -256,29 +266,6 @@ const char* const consultasDoEsquema[] = {
 
 }  // namespace
 
-namespace {
-
-// Each row's columns joined by "|", nulls as <null>, on an open session.
-QStringList linhasDe(Sessao& s, const QString& select, bool comNomes = false, const QString& prefixo = QString())
-{
-    Statement st(s.db, s.t.get());
-    st.sql() << select;
-    st.execQuery();
-    QStringList linhas;
-    for (; !st.eof(); st.next()) {
-        QStringList colunas;
-        if (!prefixo.isEmpty())
-            colunas << prefixo;
-        for (int i = 0; i < st.fieldCount(); ++i) {
-            const QString v = st.fieldAt(i).isNull() ? QStringLiteral("<null>") : st.fieldAt(i).asString();
-            colunas << (comNomes ? st.fieldName(i) + u'=' + v : v);
-        }
-        linhas << colunas.join(u'|');
-    }
-    return linhas;
-}
-
-}  // namespace
 
 QStringList descreverEsquema(const QString& caminho)
 {

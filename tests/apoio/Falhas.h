@@ -39,6 +39,16 @@ Fato valor(const QString& nome, const QString& consulta, const QString& esperado
 Fato nao(const Fato& f);
 
 QString ler(const BancoDeTeste& banco, const QString& consulta);
+
+inline QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+inline std::vector<Fato> operator+(std::vector<Fato> a, const std::vector<Fato>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 // Whether the fact holds in the database.
 bool vale(const BancoDeTeste& banco, const Fato& f);
 

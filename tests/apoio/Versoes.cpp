@@ -1,6 +1,7 @@
 #include "apoio/Versoes.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <map>
 #include <stdexcept>
@@ -110,4 +111,11 @@ const Referencia& referenciaDaVersaoFinal()
         return Referencia{descreverEsquema(*banco), descreverLinhas(*banco)};
     }();
     return referencia;
+}
+
+bool interromperNaFronteira(const BancoDeTeste& banco, const QString& onde)
+{
+    QProcess morto;
+    morto.start(caminhoExe() + QStringLiteral("interromper"), {QStringLiteral("--fronteira"), onde, banco.caminho()});
+    return morto.waitForFinished(120000) && morto.exitStatus() == QProcess::CrashExit;
 }

@@ -35,3 +35,7 @@ struct Referencia {
 const Referencia& referenciaDaVersaoFinal();
 
 std::string texto(const QStringList& linhas);
+
+// The headless run on `banco`, killed (SIGKILL) right after the commit that
+// `onde` names: "7:2" after transaction 2 of version 7. True when it was.
+bool interromperNaFronteira(const BancoDeTeste& banco, const QString& onde);
