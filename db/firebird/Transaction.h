@@ -24,8 +24,6 @@ public:
     bool active() const { return handle_ != nullptr; }
 
     Connection* connection() const { return connection_; }
-    const QStringList& params() const { return params_; }
-    AcaoPadrao acaoPadrao() const { return padrao_; }
     Firebird::ITransaction* handle() const { return handle_; }
 
 private:
