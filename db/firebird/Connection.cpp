@@ -25,9 +25,14 @@ unsigned char tagDoParametro(const QString& chave)
     throw Erro(QStringLiteral("Parâmetro de conexão desconhecido: %1").arg(chave));
 }
 
-// The value of the first item of an information buffer.
-QByteArray valorDoItem(const unsigned char* buffer, unsigned char item)
+// The value of one information item of an attachment, as the server sends it.
+QByteArray informacao(Firebird::IAttachment* attachment, unsigned char item)
 {
+    const unsigned char itens[] = {item};
+    unsigned char buffer[512] = {};
+    fb::Status status;
+    attachment->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
+    status.verificar();
     if (buffer[0] != item)
         throw Erro(QStringLiteral("Resposta inesperada do servidor ao item de informação %1").arg(item));
     const auto comprimento = static_cast<qsizetype>(isc_portable_integer(buffer + 1, 2));
@@ -49,12 +54,7 @@ void preencherDpb(fb::BlocoDeParametros& dpb, const QStringList& params)
 // The integer value of one information item of an attachment.
 qint64 inteiroDaInformacao(Firebird::IAttachment* attachment, unsigned char item)
 {
-    const unsigned char itens[] = {item};
-    unsigned char buffer[64] = {};
-    fb::Status status;
-    attachment->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
-    status.verificar();
-    const QByteArray valor = valorDoItem(buffer, item);
+    const QByteArray valor = informacao(attachment, item);
     return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(valor.constData()), static_cast<short>(valor.size()));
 }
 
@@ -96,13 +96,8 @@ int Connection::tamanhoDaPagina()
 
 QString Connection::versaoDoServidor()
 {
-    const unsigned char itens[] = {isc_info_firebird_version};
-    unsigned char buffer[512] = {};
-    fb::Status status;
-    attachment_->getInfo(&status, sizeof itens, itens, sizeof buffer, buffer);
-    status.verificar();
     // One counted text per layer (client, remote, server): the last is the server's.
-    const QByteArray valor = valorDoItem(buffer, isc_info_firebird_version);
+    const QByteArray valor = informacao(attachment_, isc_info_firebird_version);
     QString ultima;
     for (qsizetype i = 1; i < valor.size();) {
         const auto n = static_cast<unsigned char>(valor[i]);
