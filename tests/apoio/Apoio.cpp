@@ -252,10 +252,15 @@ const char* const consultasDoEsquema[] = {
     // Line ends compared without CR: isql reads a script's lines without it.
     " || '|fonte=' || coalesce(hash(replace(RDB$TRIGGER_SOURCE, ascii_char(13), '')), 0)"
     " from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
-    "select 'procedimento|' || trim(p.RDB$PROCEDURE_NAME) || '|' || coalesce((select cast(list(trim(pp.RDB$PARAMETER_NAME)"
-    "  || ':' || pp.RDB$PARAMETER_TYPE, ',') as varchar(2000)) from RDB$PROCEDURE_PARAMETERS pp where pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME), '')"
+    "select 'procedimento|' || trim(p.RDB$PROCEDURE_NAME)"
     " || '|fonte=' || coalesce(hash(replace(p.RDB$PROCEDURE_SOURCE, ascii_char(13), '')), 0)"
     " from RDB$PROCEDURES p where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0",
+    // One line per parameter: an ALTER PROCEDURE writes them again, in
+    // whatever order the pages take them.
+    "select 'parametro|' || trim(pp.RDB$PROCEDURE_NAME) || '|' || iif(pp.RDB$PARAMETER_TYPE = 0, 'entrada', 'saida')"
+    " || '|' || pp.RDB$PARAMETER_NUMBER || '|' || trim(pp.RDB$PARAMETER_NAME)"
+    " from RDB$PROCEDURE_PARAMETERS pp join RDB$PROCEDURES p on p.RDB$PROCEDURE_NAME = pp.RDB$PROCEDURE_NAME"
+    " where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0",
     "select 'colacao|' || trim(RDB$COLLATION_NAME) || '|' || coalesce(cast(RDB$SPECIFIC_ATTRIBUTES as varchar(200)), '')"
     " from RDB$COLLATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
     "select 'direito|' || trim(RDB$USER) || '|' || RDB$USER_TYPE || '|' || trim(RDB$PRIVILEGE) || '|' || trim(RDB$RELATION_NAME)"
@@ -265,7 +270,6 @@ const char* const consultasDoEsquema[] = {
 };
 
 }  // namespace
-
 
 QStringList descreverEsquema(const QString& caminho)
 {
