@@ -52,6 +52,10 @@ void instalarSinais()
     // A reader that goes away (a pipe to `head`) must not end the run in the
     // middle of a step: writes then fail and are noted, the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C and SIGTERM stop the run after a step, below: the client must
+    // not close the connection under it first.
+    if (!fb::recusarDesligamentoPorSinal())
+        std::fputs("Aviso: o cliente do Firebird pode fechar a conexão ao receber Ctrl-C ou SIGTERM.\n", stderr);
     struct sigaction acao = {};
     acao.sa_handler = aoReceberSinal;
     sigemptyset(&acao.sa_mask);

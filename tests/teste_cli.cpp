@@ -194,12 +194,18 @@ TEST(Cli, SaidaQueSomeNaoParaAExecucao)
 // SIGTERM (or Ctrl-C) ends the run at the end of the step under way: the
 // database is at the version before a step or after it, never between two of
 // its commits. The output's pipe holds little, so the run cannot pass the
-// first steps before the signal arrives.
+// first steps before the signal arrives. The signal comes inside the first
+// step, with the database attached: the client library, which would close
+// the connection on it, must leave it to the run.
 TEST(Cli, SigtermTerminaAoFimDoPassoEmAndamento)
 {
     const auto banco = bancoNaVersao(0);
     ProcessoComSaidaPequena p({banco->caminho()}, banco->pasta());
     EXPECT_EQ(p.lerLinha(), QStringLiteral("Atualização do banco de dados iniciada."));
+    for (QString linha; linha != QStringLiteral("Criando tabela INFO...");) {
+        linha = p.lerLinha();
+        ASSERT_FALSE(linha.isNull()) << "a execução terminou antes do primeiro passo";
+    }
     p.sinal(SIGTERM);
     const QStringList linhas = p.lerTudo();
     EXPECT_EQ(p.esperar(), 4);

@@ -26,6 +26,16 @@ void nomesDeArquivoEmUtf8()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+bool recusarDesligamentoPorSinal()
+{
+    // Asked before a shutdown: a non-zero answer cancels it.
+    const FB_SHUTDOWN_CALLBACK recusarSeForSinal = [](const int motivo, const int, void*) {
+        return motivo == fb_shutrsn_signal ? 1 : 0;
+    };
+    ISC_STATUS_ARRAY status = {};
+    return fb_shutdown_callback(status, recusarSeForSinal, fb_shut_confirmation, nullptr) == 0;
+}
+
 BlocoDeParametros::BlocoDeParametros(unsigned tipo)
 {
     Status status;

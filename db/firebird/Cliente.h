@@ -18,6 +18,13 @@ Firebird::IMaster* master();
 // they are not.
 void nomesDeArquivoEmUtf8();
 
+// The client library answers SIGINT and SIGTERM by closing every attachment
+// of the process at once, in the middle of whatever transaction is running.
+// A program that handles those signals itself, and stops where nothing is
+// left half done, calls this once: the client then refuses that shutdown.
+// False when the client would not take the request.
+bool recusarDesligamentoPorSinal();
+
 // A status vector for one call. `verificar` throws the Erro built from it
 // when it holds errors; warnings alone are success.
 class Status {
