@@ -96,7 +96,6 @@ void ListaDoLog::mostrarRegistro(const QString& caminho)
     registro_ = caminho;
     acCopiarRegistro->setEnabled(true);
     acCopiarRegistro->setToolTip(caminho);
-    acCopiarRegistro->setStatusTip(caminho);
 }
 
 void ListaDoLog::copiar()

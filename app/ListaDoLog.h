@@ -32,7 +32,6 @@ public:
     // The record file of the last run: its path can then be copied from
     // the context menu.
     void mostrarRegistro(const QString& caminho);
-    const QString& registro() const { return registro_; }
 
     // How a line reads in the list: the lines it holds, one after another.
     static QString paraExibir(const QString& linha);
