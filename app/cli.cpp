@@ -20,6 +20,7 @@
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
 #include "motor/Conexoes.h"
+#include "motor/Conferencia.h"
 #include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
@@ -34,6 +35,7 @@ enum Saida {
     outrasConexoes = 3,      // others use the database: nothing was changed
     interrompido = 4,        // SIGINT or SIGTERM: the run stopped after a whole step
     passosPendentes = 5,     // --status: steps are pending
+    difere = 6,              // --verificar: the database differs from what its version leaves
     usoIncorreto = 64,       // the command line is wrong
 };
 
@@ -151,6 +153,25 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
     return passosPendentes;
 }
 
+int verificacao(Atualizador& atualizador, Terminal& terminal, const QString& caminho)
+{
+    const Verificacao v = atualizador.verificar(caminho);
+    terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(v.versao));
+    if (v.diferencas.empty()) {
+        terminal.escrever(QStringLiteral("O banco de dados está como a versão %1 o deixa.").arg(v.versao));
+    } else {
+        terminal.escrever(QStringLiteral("O banco de dados difere do que a versão %1 deixa em:").arg(v.versao));
+        for (const Diferenca& d : v.diferencas)
+            terminal.escrever(QStringLiteral("  ") + d.texto());
+    }
+    if (!v.acrescimos.isEmpty()) {
+        terminal.escrever(QStringLiteral("Objetos da própria instalação, que nenhum passo usa (informativo):"));
+        for (const QString& a : v.acrescimos)
+            terminal.escrever(QStringLiteral("  ") + a);
+    }
+    return v.diferencas.empty() ? atualizado : difere;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,7 +190,8 @@ int main(int argc, char** argv)
                        "Códigos de saída: 0 atualizado (com --status: nada a aplicar); 1 um passo falhou;\n"
                        "2 um erro terminou a execução; 3 outras conexões usam o banco, nada foi alterado;\n"
                        "4 interrompido (Ctrl-C ou SIGTERM) ao fim de um passo; 5 com --status: há passos a\n"
-                       "aplicar; 64 linha de comando incorreta.")
+                       "aplicar; 6 com --verificar: o banco difere do que a sua versão deixa; 64 linha de\n"
+                       "comando incorreta.")
             .arg(Atualizador::versaoMaisAlta));
     const QCommandLineOption ajuda = parser.addHelpOption();
     const QCommandLineOption versao = parser.addVersionOption();
@@ -181,7 +203,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("Depois da execução, a ação mais lenta e o pico de memória."));
     const QCommandLineOption semCopia(QStringLiteral("sem-copia"),
                                       QStringLiteral("Não faz a cópia de segurança antes do primeiro passo."));
-    parser.addOptions({sql, status, tempos, semCopia});
+    const QCommandLineOption verificar(
+        QStringLiteral("verificar"),
+        QStringLiteral("Não altera nada: compara o banco com o que a sua versão deixa e escreve cada diferença."));
+    parser.addOptions({sql, status, tempos, semCopia, verificar});
     parser.addPositionalArgument(QStringLiteral("CAMINHO"), QStringLiteral("O banco de dados."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -200,8 +225,9 @@ int main(int argc, char** argv)
     const QStringList posicionais = parser.positionalArguments();
     if (posicionais.size() != 1 || posicionais.first().isEmpty())
         return usoIncorretoCom(parser, QStringLiteral("Informe um único CAMINHO de banco de dados."));
-    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) > 1)
-        return usoIncorretoCom(parser, QStringLiteral("Use no máximo uma das opções --sql, --status e --tempos."));
+    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) + int(parser.isSet(verificar)) > 1)
+        return usoIncorretoCom(parser,
+                               QStringLiteral("Use no máximo uma das opções --sql, --status, --tempos e --verificar."));
 
     instalarSinais();
     const QString caminho = prepararCaminho(posicionais.first());
@@ -220,6 +246,8 @@ int main(int argc, char** argv)
             return previa(atualizador, caminho);
         if (parser.isSet(status))
             return situacao(atualizador, terminal, caminho);
+        if (parser.isSet(verificar))
+            return verificacao(atualizador, terminal, caminho);
         const auto aoTerminar = qScopeGuard(informarRegistro);
         const Atualizador::Fim fim = atualizador.executar(caminho, !parser.isSet(semCopia));
         if (parser.isSet(tempos))

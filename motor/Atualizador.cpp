@@ -10,7 +10,9 @@
 #include "migrations/Passos.h"
 #include "motor/Catalogo.h"
 #include "motor/Conexoes.h"
+#include "motor/Conferencia.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/EstadosEsperados.h"
 #include "motor/ExecucaoPasso.h"
 #include "motor/IdentificadoresOrfaos.h"
 #include "motor/Previa.h"
@@ -147,8 +149,9 @@ Atualizador::Plano Atualizador::planejar(TmodDatabase& modulo, int versao)
 {
     Plano plano;
     plano.versao = versao + 1;
-    Catalogo catalogo(modulo);
-    plano.aplicadas = transacoesJaAplicadas(passoDaVersao(plano.versao), catalogo);
+    plano.forma = lerFormaDoBanco(modulo);
+    if (conferirEstados)
+        plano.aplicadas = transacoesJaAplicadas(passoDaVersao(plano.versao), plano.forma);
     plano.sobrouDescartavel = sobrouTabelaDescartavel(modulo);
     plano.orfaos = identificadoresOrfaos(modulo);
     return plano;
@@ -239,6 +242,8 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         conferirQueOArquivoTemTodasAsPaginas(modulo);
         plano_ = planejar(modulo, versao);
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
+        if (conferirEstados)
+            conferirPassosPendentes(plano_->forma, versao, plano_->aplicadas, caminhoExe_);
         const bool copiou = fazerCopia && copiar(modulo, versao);
         const bool limpou = limparRestos(*plano_);
         if (copiou || limpou)
@@ -319,9 +324,30 @@ bool Atualizador::aplicar(const Passo& passo)
         previa_->confirmar();
         return true;
     }
+    if (conferirEstados && !carimboConferido(passo.versao))
+        return false;
     carimbarVersao(*modDatabase, passo.versao);
     fronteira({passo.versao, transacoes, transacoes, true});
     return true;
+}
+
+// A version is stamped only on a database that holds what its step leaves.
+bool Atualizador::carimboConferido(int versao)
+{
+    const std::vector<Diferenca> d = diferencasDoPasso(lerFormaDoBanco(*modDatabase), versao);
+    if (d.empty())
+        return true;
+    const Erro erro(textoDoCarimboRecusado(versao, d));
+    registrarFalha(QString(), erro);
+    log(QStringLiteral("  Erro: ") + erro.textoCompleto());
+    return false;
+}
+
+Verificacao Atualizador::verificar(const QString& caminho)
+{
+    ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
+    const int versao = lerVersao(*execucao.modulo);
+    return ::verificar(lerFormaDoBanco(*execucao.modulo), versao);
 }
 
 Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)

@@ -13,6 +13,7 @@
 
 #include "db/DatabaseModule.h"
 #include "db/firebird/ScriptRunner.h"
+#include "motor/Forma.h"
 #include "motor/Interlocutor.h"
 
 class Erro;
@@ -25,6 +26,7 @@ struct Passo;
 extern TmodDatabase* modDatabase;
 
 class Previa;
+struct Verificacao;
 
 class Atualizador {
 public:
@@ -55,6 +57,14 @@ public:
         bool temPassosPendentes() const { return versao >= 0 && versao < versaoMaisAlta; }
     };
     Situacao lerSituacao(const QString& caminho);
+
+    // The database `caminho` against the whole shape its stored version
+    // leaves, changing nothing.
+    Verificacao verificar(const QString& caminho);
+
+    // Off only to record the shapes a run leaves (tests/gerar_estados): the
+    // run then compares nothing with that record.
+    bool conferirEstados = true;
 
     bool ExecutarScript(const QString& texto, QString& erro);
     // The step of `versao` (1 to versaoMaisAlta), AtualizarVersao1 to 28.
@@ -111,12 +121,14 @@ private:
         int aplicadas = 0;  // of its transactions, already in the database
         bool sobrouDescartavel = false;
         int orfaos = 0;     // relation numbers to move past
+        Forma forma;        // of the database, before anything changed
     };
     Plano planejar(TmodDatabase& modulo, int versao);
     // What a run does before its first step, with its own lines; true when
     // it wrote any.
     bool copiar(TmodDatabase& modulo, int versao);
     bool limparRestos(const Plano& plano);
+    bool carimboConferido(int versao);
     void enviarAParte(const QString& texto);
     Fim executarRegistrando(const QString& caminho, bool fazerCopia);
     void log(const QString& linha);

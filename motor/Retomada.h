@@ -1,23 +1,25 @@
 #pragma once
 // Where an interrupted or failed step stands: how many of its transactions
-// are already committed, told from what each one leaves in the database.
+// are already committed, told from the shape of the database.
 //
-// Every trace of a step is an object that its transactions create or remove,
-// in order. After k committed transactions each object is as the last of
-// transactions 1..k that touches it left it, or as it was before the step;
-// the database must match one of these states exactly. Transactions that
-// leave no trace are safe to run again, so where several states match, the
-// run goes on from the earliest.
+// The record of the shapes a run leaves (motor/EstadosEsperados) gives the
+// shape after each committed transaction of the step. Every object the step
+// adds, changes or removes, and the objects that hold them, must match one
+// of those shapes in full (a table's columns with their types, keys, indexes,
+// triggers, procedures, rights, the rows it writes); objects of the
+// installation's own that the step does not touch are not looked at. Where
+// two shapes match (a transaction that changes no object), the run goes on
+// from the earliest, so that such a transaction runs again.
 
 #include <QString>
 
-class Catalogo;
+struct Forma;
 struct Passo;
 
 // The number of the step's transactions already in the database (0 to all of
-// them). A database that matches none of the states the step can leave is
-// an Erro naming what differs from the closest one; nothing is changed.
-int transacoesJaAplicadas(const Passo& passo, Catalogo& catalogo);
+// them). A database that matches none of the shapes the step can leave is an
+// Erro naming what differs from the closest one; nothing is changed.
+int transacoesJaAplicadas(const Passo& passo, const Forma& banco);
 
 // "transação 1", "transações 1 e 2", "transações 1 a 5".
 QString transacoesAte(int ultima);

@@ -1,0 +1,352 @@
+// The shapes a run compares with: the record matches what the steps leave, a
+// drift that a pending step would meet stops the run before its first change,
+// a half-applied step is resumed only from a state it leaves in full, no
+// version is stamped without its work, and --verificar tells whether a
+// database is what its version leaves.
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "apoio/Apoio.h"
+#include "apoio/Versoes.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+#include "migrations/Passos.h"
+#include "motor/EstadosEsperados.h"
+
+namespace {
+
+struct Saida {
+    int codigo;
+    QString out;
+    QString err;
+};
+
+Saida rodarCli(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
+    p.waitForFinished(600000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The schema and every row: what "nothing changed" compares.
+struct Retrato {
+    QStringList esquema, linhas;
+    std::optional<QString> versao;
+    bool operator==(const Retrato&) const = default;
+};
+Retrato retratar(const BancoDeTeste& b)
+{
+    return {descreverEsquema(b), descreverLinhas(b), b.versao()};
+}
+
+TEST(EstadosEsperados, ORegistroEOQueUmaExecucaoLimpaDeixa)
+{
+    BancoDeTeste banco;
+    QProcess p;
+    p.start(caminhoExe() + QStringLiteral("gerar-estados"), {banco.caminho()});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList gerado = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    QFile arquivo(QStringLiteral(RAIZ_DO_PROJETO "/migrations/estados-esperados.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList gravado = QString::fromUtf8(arquivo.readAll()).split(u'\n');
+    EXPECT_EQ(gravado, gerado) << diferencas(gravado, gerado).toStdString()
+                               << "\nOs passos mudaram: grave de novo com build/bin/gerar-estados COPIA_DA_AMOSTRA.fdb"
+                                  " > migrations/estados-esperados.txt";
+}
+
+// Whether the shape holds what a trace of a step's file says.
+bool mostra(const Forma& f, const Vestigio& v)
+{
+    const QString nome = QString::fromLatin1(v.nome), detalhe = QString::fromLatin1(v.detalhe);
+    const QString coluna = f.objetos.value(QStringLiteral("coluna|%1|%2").arg(nome, detalhe));
+    switch (v.objeto) {
+    case Objeto::tabela: return f.objetos.contains(QStringLiteral("tabela|") + nome);
+    case Objeto::coluna: return !coluna.isEmpty();
+    case Objeto::colunaUtf8: return coluna.contains(QStringLiteral("CHARACTER SET UTF8"));
+    case Objeto::colunaNaoNula: return coluna.endsWith(QStringLiteral("NOT NULL"));
+    case Objeto::colunaComPadrao: return coluna.contains(QStringLiteral("DEFAULT"));
+    case Objeto::gerador: return f.objetos.contains(QStringLiteral("gerador|") + nome);
+    case Objeto::gatilho: return f.objetos.contains(QStringLiteral("gatilho|") + nome);
+    case Objeto::procedimento: return f.objetos.contains(QStringLiteral("procedimento|") + nome);
+    case Objeto::indice: return f.objetos.contains(QStringLiteral("indice|") + nome);
+    case Objeto::restricao: return f.objetos.contains(QStringLiteral("restricao|") + nome);
+    case Objeto::emCascata:
+        return f.objetos.value(QStringLiteral("restricao|") + nome).contains(QStringLiteral("ao excluir CASCADE"));
+    case Objeto::colacao: return f.objetos.contains(QStringLiteral("colacao|") + nome);
+    case Objeto::direitoComOpcao:
+        return f.objetos.value(QStringLiteral("direito|usuário %1|EXECUTE|procedimento|%2|").arg(nome, detalhe))
+            == u"com opção de concessão";
+    case Objeto::linha: return f.objetos.contains(QStringLiteral("linha|%1|%2").arg(nome, detalhe));
+    case Objeto::linhasCopiadas: return f.objetos.contains(QStringLiteral("linhas|%1|%2").arg(nome, detalhe));
+    }
+    return false;
+}
+
+TEST(EstadosEsperados, CadaRastroDosPassosEstaNoRegistroDepoisDaSuaTransacao)
+{
+    const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+    for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao) {
+        const Passo& passo = passoDaVersao(versao);
+        ASSERT_EQ(estados.transacoes(versao), transacoesDe(passo)) << "versão " << versao;
+        for (size_t t = 0; t < passo.rastros.size(); ++t) {
+            const Forma antes = estados.depois(versao, static_cast<int>(t));
+            const Forma depois = estados.depois(versao, static_cast<int>(t) + 1);
+            for (const Vestigio& v : passo.rastros[t].vestigios) {
+                EXPECT_EQ(mostra(depois, v), v.presente) << "versão " << versao << ", transação " << t + 1 << ": "
+                                                         << v.nome << (v.detalhe ? "." : "") << (v.detalhe ? v.detalhe : "");
+                EXPECT_NE(mostra(antes, v), v.presente) << "versão " << versao << ", transação " << t + 1
+                                                        << " não muda " << v.nome;
+            }
+        }
+    }
+}
+
+// A database changed before the run; the step that meets the change.
+struct Deriva {
+    std::string nome;
+    int versao;  // the database is brought to this version first
+    QStringList mudanca;
+    QStringList trechos;  // each in the error text
+};
+
+class DerivaAntesDaExecucao : public testing::TestWithParam<Deriva> {};
+
+TEST_P(DerivaAntesDaExecucao, ParaAntesDaPrimeiraMudancaNomeandoADiferenca)
+{
+    const Deriva& caso = GetParam();
+    auto banco = bancoNaVersao(caso.versao);
+    banco->executar(caso.mudanca);
+    const Retrato antes = retratar(*banco);
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco->caminho(), true);
+
+    EXPECT_FALSE(r.fim.has_value());
+    for (const QString& trecho : caso.trechos)
+        EXPECT_TRUE(r.erro.contains(trecho)) << trecho.toStdString() << "\nnot in\n" << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("nada foi alterado"))) << r.erro.toStdString();
+    EXPECT_EQ(retratar(*banco), antes);
+    EXPECT_TRUE(QDir(banco->pasta()).entryList({QStringLiteral("*.nbk")}).isEmpty()) << "no backup before a refusal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DerivaAntesDaExecucao,
+    testing::Values(
+        Deriva{"TabelaDaInstalacaoComONomeDeUmaDaVersao28", 0,
+               {QStringLiteral("create table CLIENTES_WEB (X integer)")},
+               {QStringLiteral("versão 28: a tabela CLIENTES_WEB (no banco: tabela; esperado: ausente)")}},
+        Deriva{"TabelaDeOutraFormaComONomeDeUmaDaVersao15", 3,
+               {QStringLiteral("create table STATUS_COMM (CODIGO varchar(10), TEXTO varchar(20))")},
+               {QStringLiteral("versão 15: a tabela STATUS_COMM")}},
+        Deriva{"ColunaDeOutroTipoQueAVersao14Acrescenta", 2,
+               {QStringLiteral("alter table TAGS add TIPO varchar(10)")},
+               {QStringLiteral("versão 14: a coluna TAGS.TIPO (no banco: VARCHAR(10)")}},
+        Deriva{"IndiceComONomeDeUmDaVersao7EmOutraTabela", 0,
+               {QStringLiteral("create index IDX_RATEIOGRUPOEXECS1 on CLIENTES (CLIENTE_ID)")},
+               {QStringLiteral("versão 7: o índice IDX_RATEIOGRUPOEXECS1")}},
+        Deriva{"GeradorDaVersao7JaCriado", 0, {QStringLiteral("create generator GEN_TARIFAID")},
+               {QStringLiteral("versão 7: o gerador GEN_TARIFAID (no banco: gerador; esperado: ausente)")}},
+        Deriva{"ProcedimentoDeOutraFormaComONomeDeUmDaVersao7", 0,
+               {QStringLiteral("create procedure RATEIO_TARIFA (A integer) returns (B integer) as begin b = a; "
+                               "suspend; end")},
+               {QStringLiteral("versão 7: o procedimento RATEIO_TARIFA")}},
+        Deriva{"IndiceQueAVersao7RemoveJaRemovido", 0, {QStringLiteral("drop index IDX_RATEIOS_1")},
+               {QStringLiteral("versão 7: o índice IDX_RATEIOS_1 (no banco: ausente")}},
+        Deriva{"VariasDiferencasListadasJuntas", 0,
+               {QStringLiteral("create table CLIENTES_WEB (X integer)"), QStringLiteral("create generator GEN_TARIFAID")},
+               {QStringLiteral("versão 7: o gerador GEN_TARIFAID"), QStringLiteral("versão 28: a tabela CLIENTES_WEB")}}),
+    [](const testing::TestParamInfo<Deriva>& i) { return i.param.nome; });
+
+// An update script file of a later step that the run could not use.
+struct ArquivoRuim {
+    std::string nome;
+    QByteArray conteudo;  // empty with `remover`
+    bool remover;
+    const char* trecho;
+};
+
+class ArquivoDeUmPassoPendente : public testing::TestWithParam<ArquivoRuim> {};
+
+TEST_P(ArquivoDeUmPassoPendente, ParaAntesDaPrimeiraMudancaNomeandoOArquivo)
+{
+    const ArquivoRuim& caso = GetParam();
+    BancoDeTeste banco;
+    const QString arquivo = QDir(banco.pasta()).filePath(QStringLiteral("update9_1.sql"));
+    QFile::remove(arquivo);
+    if (!caso.remover) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(caso.conteudo);
+    }
+    const Retrato antes = retratar(banco);
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+
+    EXPECT_FALSE(r.fim.has_value());
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("versão 9: o arquivo de atualização \"update9_1.sql\" ") + caso.trecho))
+        << r.erro.toStdString();
+    EXPECT_EQ(retratar(banco), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ArquivoDeUmPassoPendente,
+                         testing::Values(ArquivoRuim{"Ausente", {}, true, "não existe"},
+                                         ArquivoRuim{"Vazio", "-- nada aqui\r\n", false, "não contém nenhum comando"},
+                                         ArquivoRuim{"ComAspasAbertas", "select 'x from RDB$DATABASE", false,
+                                                     "não pode ser dividido em comandos"}),
+                         [](const testing::TestParamInfo<ArquivoRuim>& i) { return i.param.nome; });
+
+TEST(DerivaAntesDaExecucao, ObjetosDaPropriaInstalacaoNaoParamAExecucaoEFicam)
+{
+    BancoDeTeste banco;
+    const QStringList proprios = {
+        QStringLiteral("create table MEDICOES_PROPRIAS (ID integer not null primary key, TEXTO varchar(40))"),
+        QStringLiteral("create index IDX_CLIENTES_PROPRIO on CLIENTES (CLIENTE_ID)"),
+        QStringLiteral("create trigger TRIG_MEDICOES_PROPRIAS for MEDICOES_PROPRIAS before insert as begin "
+                       "new.TEXTO = upper(new.TEXTO); end"),
+        QStringLiteral("create role LEITURA_PROPRIA"),
+        QStringLiteral("grant select on CLIENTES to LEITURA_PROPRIA"),
+        QStringLiteral("grant select on MEDICOES_PROPRIAS to user COMMSVC"),
+    };
+    banco.executar(proprios);
+    banco.executar(QStringLiteral("insert into MEDICOES_PROPRIAS values (1, 'primeira')"));
+    const QStringList antes = descreverEsquema(banco);
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString() << texto(r.linhas);
+    const QStringList depois = descreverEsquema(banco);
+    QStringList proprios;
+    for (const QString& fato : antes)
+        if (fato.contains(QStringLiteral("PROPRI")))
+            proprios << fato;
+    ASSERT_FALSE(proprios.isEmpty());
+    for (const QString& fato : proprios)
+        EXPECT_TRUE(depois.contains(fato)) << fato.toStdString();
+    EXPECT_EQ(banco.consultar(QStringLiteral("select ID, TEXTO from MEDICOES_PROPRIAS")),
+              QStringList{QStringLiteral("1|PRIMEIRA")});
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+}
+
+TEST(Retomada, UmDireitoRevogadoDepoisDaTransacaoQueOConcedeuRecusaARetomada)
+{
+    auto banco = bancoNaVersao(12);
+    ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("13:1")));
+    banco->executar(QStringLiteral("revoke all on LOG_USUARIOS from user CONFIGAPP"));
+    const Retrato antes = retratar(*banco);
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco->caminho());
+
+    EXPECT_FALSE(r.fim.has_value());
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("nenhum estado que a versão 13 deixa"))) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("o direito de usuário CONFIGAPP a SELECT em tabela LOG_USUARIOS "
+                                               "(no banco: ausente; esperado: concedido)")))
+        << r.erro.toStdString();
+    EXPECT_EQ(retratar(*banco), antes);
+}
+
+// As a run of an older tool leaves the installation's table of the last
+// step's name after the step failed on it: 27 stamped, the table there.
+struct TabelaDaInstalacao {
+    std::string nome;
+    QString criacao;
+    QString trecho;
+};
+
+class TabelaComONomeDaDoUltimoPasso : public testing::TestWithParam<TabelaDaInstalacao> {};
+
+TEST_P(TabelaComONomeDaDoUltimoPasso, NaoEhTomadaPeloPassoNemCarimbada)
+{
+    auto banco = bancoNaVersao(27);
+    banco->executar(GetParam().criacao);
+    const Retrato antes = retratar(*banco);
+
+    const ResultadoDaExecucao r = executarAtualizacao(banco->caminho());
+
+    EXPECT_FALSE(r.fim.has_value());
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("nenhum estado que a versão 28 deixa"))) << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains(GetParam().trecho)) << r.erro.toStdString();
+    EXPECT_EQ(retratar(*banco), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TabelaComONomeDaDoUltimoPasso,
+    testing::Values(
+        TabelaDaInstalacao{"DeOutrasColunas", QStringLiteral("create table CLIENTES_WEB (X integer)"),
+                           QStringLiteral("a tabela CLIENTES_WEB (no banco: tabela; esperado: ausente)")},
+        TabelaDaInstalacao{"DasMesmasColunasSemOsDireitos",
+                           QStringLiteral("create table CLIENTES_WEB (ID_CLIENTE integer, LOGIN varchar(32), "
+                                          "SENHA varchar(32), IDIOMA varchar(32))"),
+                           QStringLiteral("a coluna CLIENTES_WEB.LOGIN (no banco: VARCHAR(32)")}),
+    [](const testing::TestParamInfo<TabelaDaInstalacao>& i) { return i.param.nome; });
+
+// Takes away, on the run's own connection, a right that version 15 has just
+// committed, before its stamp.
+class RevogaAntesDoCarimbo : public Interlocutor {
+public:
+    explicit RevogaAntesDoCarimbo(QStringList& linhas) : linhas_(linhas) {}
+    void linha(const QString& t) override { linhas_ << t; }
+    bool continuar(const Fronteira& f) override
+    {
+        if (f.versao == 15 && !f.carimbo)
+            executarAParte(*modDatabase, QStringLiteral("revoke all on STATUS_COMM from user COMMSVC"));
+        return true;
+    }
+
+private:
+    QStringList& linhas_;
+};
+
+TEST(Carimbo, UmaVersaoCujoTrabalhoNaoEstaNoBancoNaoEhRegistrada)
+{
+    auto banco = bancoNaVersao(14);
+    QStringList linhas;
+    RevogaAntesDoCarimbo interlocutor(linhas);
+    Atualizador atualizador(interlocutor, caminhoExe());
+    QDir::setCurrent(banco->pasta());
+
+    EXPECT_EQ(atualizador.executar(banco->caminho(), false), Atualizador::Fim::passoFalhou);
+
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("  Erro: A versão 15 não foi registrada")))
+        << linhas.last().toStdString();
+    EXPECT_TRUE(linhas.last().contains(QStringLiteral("o direito de usuário COMMSVC a SELECT em tabela STATUS_COMM")))
+        << linhas.last().toStdString();
+    EXPECT_EQ(banco->versao(), QStringLiteral("14"));
+}
+
+TEST(Verificar, UmBancoNaVersao28EstaComoElaODeixaAteQueUmIndiceDeUmPassoSome)
+{
+    auto banco = bancoNaVersao(28);
+    banco->executar(QStringLiteral("create table ANOTACOES_PROPRIAS (TEXTO varchar(20))"));
+
+    const Saida certo = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
+    EXPECT_EQ(certo.codigo, 0) << certo.out.toStdString() << certo.err.toStdString();
+    EXPECT_TRUE(certo.out.contains(QStringLiteral("O banco de dados está como a versão 28 o deixa.")))
+        << certo.out.toStdString();
+    EXPECT_TRUE(certo.out.contains(QStringLiteral("  a tabela ANOTACOES_PROPRIAS"))) << certo.out.toStdString();
+
+    banco->executar(QStringLiteral("drop index IDX_RATEIOGRUPOEXECS1"));
+    const Retrato antes = retratar(*banco);
+    const Saida errado = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
+    EXPECT_EQ(errado.codigo, 6) << errado.out.toStdString() << errado.err.toStdString();
+    EXPECT_TRUE(errado.out.contains(QStringLiteral("  o índice IDX_RATEIOGRUPOEXECS1 (no banco: ausente; esperado: ")))
+        << errado.out.toStdString();
+    EXPECT_EQ(retratar(*banco), antes);
+}
+
+TEST(Verificar, UmBancoQueOutraVersaoDeixouDifereDaQueEleRegistra)
+{
+    auto banco = bancoNaVersao(20);
+    banco->executar(QStringLiteral("update INFO set VALOR = '21' where PARAM = 'VERSAO'"));
+
+    const Saida s = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
+
+    EXPECT_EQ(s.codigo, 6) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("O banco de dados difere do que a versão 21 deixa em:")))
+        << s.out.toStdString();
+}
+
+}  // namespace
