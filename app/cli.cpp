@@ -20,6 +20,7 @@
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
 #include "motor/Conexoes.h"
+#include "motor/Ensaio.h"
 #include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
@@ -181,7 +182,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("Depois da execução, a ação mais lenta e o pico de memória."));
     const QCommandLineOption semCopia(QStringLiteral("sem-copia"),
                                       QStringLiteral("Não faz a cópia de segurança antes do primeiro passo."));
-    parser.addOptions({sql, status, tempos, semCopia});
+    const QCommandLineOption ensaio(QStringLiteral("ensaio"),
+                                    QStringLiteral("Não altera nada: a atualização inteira numa cópia temporária do "
+                                                   "banco, depois o resultado e o tempo de cada passo."));
+    parser.addOptions({sql, status, tempos, semCopia, ensaio});
     parser.addPositionalArgument(QStringLiteral("CAMINHO"), QStringLiteral("O banco de dados."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -200,20 +204,22 @@ int main(int argc, char** argv)
     const QStringList posicionais = parser.positionalArguments();
     if (posicionais.size() != 1 || posicionais.first().isEmpty())
         return usoIncorretoCom(parser, QStringLiteral("Informe um único CAMINHO de banco de dados."));
-    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) > 1)
-        return usoIncorretoCom(parser, QStringLiteral("Use no máximo uma das opções --sql, --status e --tempos."));
+    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) + int(parser.isSet(ensaio)) > 1)
+        return usoIncorretoCom(parser, QStringLiteral("Use no máximo uma das opções --sql, --status, --tempos e --ensaio."));
 
     instalarSinais();
     const QString caminho = prepararCaminho(posicionais.first());
     MedidorDeAcoes medidor;
     Terminal terminal(parser.isSet(tempos) ? &medidor : nullptr);
     Atualizador atualizador(terminal, instalacao::caminhoExe());
+    Ensaio ensaiador(terminal, instalacao::caminhoExe());
     // Where the run's record went, once the run is over, however it ended.
-    const auto informarRegistro = [&atualizador] {
-        if (!atualizador.ultimoRegistro().isEmpty())
-            escreverErro(QStringLiteral("Registro desta execução: %1").arg(atualizador.ultimoRegistro()));
-        else if (!atualizador.problemaDoRegistro().isEmpty())
-            escreverErro(atualizador.problemaDoRegistro());
+    const auto informarRegistro = [&] {
+        const Atualizador& executou = parser.isSet(ensaio) ? ensaiador.atualizador() : atualizador;
+        if (!executou.ultimoRegistro().isEmpty())
+            escreverErro(QStringLiteral("Registro desta execução: %1").arg(executou.ultimoRegistro()));
+        else if (!executou.problemaDoRegistro().isEmpty())
+            escreverErro(executou.problemaDoRegistro());
     };
     try {
         if (parser.isSet(sql))
@@ -221,7 +227,8 @@ int main(int argc, char** argv)
         if (parser.isSet(status))
             return situacao(atualizador, terminal, caminho);
         const auto aoTerminar = qScopeGuard(informarRegistro);
-        const Atualizador::Fim fim = atualizador.executar(caminho, !parser.isSet(semCopia));
+        const Atualizador::Fim fim =
+            parser.isSet(ensaio) ? ensaiador.executar(caminho) : atualizador.executar(caminho, !parser.isSet(semCopia));
         if (parser.isSet(tempos))
             medidor.relatar();
         switch (fim) {
