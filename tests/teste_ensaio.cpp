@@ -1,17 +1,21 @@
-// The rehearsal of an update run (atualizador-cli --ensaio): the whole run
-// on a scratch copy, the database itself unchanged, the copy removed however
-// the run ends, on a file of this machine and through the server on
-// 127.0.0.1.
+// The rehearsal of an update run (atualizador-cli --ensaio, and the window's
+// entry): the whole run on a scratch copy, the database itself unchanged, the
+// copy removed however the run ends, on a file of this machine and through
+// the server on 127.0.0.1.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "app/AcaoDeEnsaio.h"
+#include "app/JanelaMainForm.h"
 #include "motor/Ensaio.h"
 
 namespace {
@@ -239,6 +243,37 @@ TEST(Ensaio, PeloServidorChegaA28SemAlterarNadaNemDeixarACopia)
                    QStringLiteral("Resultado do ensaio: a atualização levaria o banco de dados da versão 0 à versão 28 "
                                   "sem erros."),
                    1, 28);
+    esperarSemRascunhoEIgual(banco, antes);
+    EXPECT_FALSE(banco.versao().has_value());
+}
+
+// The window's entry: offered with the update button, a rehearsal whose
+// log says so at its start and its end, the database unchanged.
+TEST(Ensaio, PelaJanelaOLogDizQueFoiUmEnsaioENadaMuda)
+{
+    BancoDeTeste banco;
+    const Retrato antes = retratar(banco);
+    TJanelaMain janela;
+    EXPECT_FALSE(janela.acEnsaiar->isEnabled());
+    EXPECT_TRUE(janela.lbLog->actions().contains(janela.acEnsaiar));
+    janela.usarBanco(banco.caminho());
+    ASSERT_TRUE(janela.acEnsaiar->isEnabled());
+
+    QEventLoop laco;
+    QObject::connect(&janela, &TJanelaMain::atualizacaoTerminada, &laco, &QEventLoop::quit);
+    janela.acEnsaiar->trigger();
+    EXPECT_FALSE(janela.acEnsaiar->isEnabled());
+    EXPECT_FALSE(janela.btAtualizar->isEnabled());
+    if (janela.emExecucao())
+        laco.exec();
+
+    const QStringList log = janela.lbLog->linhas();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), Ensaio::linhaDeInicio);
+    EXPECT_EQ(log.last(), Ensaio::linhaDeFim);
+    EXPECT_TRUE(log.contains(QStringLiteral("--- Versão atualizada! ---")));
+    EXPECT_TRUE(janela.acEnsaiar->isEnabled());
+    EXPECT_TRUE(janela.btAtualizar->isEnabled());
     esperarSemRascunhoEIgual(banco, antes);
     EXPECT_FALSE(banco.versao().has_value());
 }
