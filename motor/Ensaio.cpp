@@ -241,8 +241,10 @@ private:
 constexpr long bancoAbertoEmOutroProcesso = 335545107L;  // isc_already_opened
 
 // The scratch copy of the database `caminho` at the place `rascunho` chooses;
-// the attachment to the database lasts only while the copy is made.
-void copiar(DonoDoModulo& dono, const QString& caminho, Rascunho& rascunho)
+// the attachment to the database lasts only while the copy is made. The copy
+// is made while others use the database, and a line says that the real run
+// would not start so.
+void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& caminho, Rascunho& rascunho)
 {
     std::unique_ptr<TmodDatabase> modulo;
     try {
@@ -258,6 +260,13 @@ void copiar(DonoDoModulo& dono, const QString& caminho, Rascunho& rascunho)
     }
     if (!modulo->db.connected())
         throw Erro(QStringLiteral("Conexão não estabelecida com o banco de dados %1; nada foi alterado").arg(caminho));
+    try {
+        conferirQueNinguemMaisUsaOBanco(*modulo, QStringLiteral("o ensaio segue numa cópia, mas a atualização real não "
+                                                                "começaria assim"));
+    } catch (const OutrasConexoes& e) {
+        for (const QString& linha : e.mensagem().split(u'\n'))
+            interlocutor.linha(QStringLiteral("Aviso: ") + linha);
+    }
     rascunho.escolher(arquivoDoBanco(*modulo));
     try {
         copiarComoBanco(*modulo, rascunho.caminho());
@@ -305,7 +314,7 @@ Atualizador::Fim Ensaio::executar(const QString& caminho)
         QElapsedTimer relogio;
         relogio.start();
         try {
-            copiar(atualizador_->dono(), caminho, rascunho);
+            copiar(interlocutor_, atualizador_->dono(), caminho, rascunho);
         } catch (...) {
             rascunho.remover();
             interlocutor_.linha(linhaDeFim);

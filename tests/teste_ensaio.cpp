@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "db/SenhaBanco.h"
+#include "db/firebird/Connection.h"
 #include "app/AcaoDeEnsaio.h"
 #include "app/JanelaMainForm.h"
 #include "motor/Ensaio.h"
@@ -228,14 +230,27 @@ TEST(Ensaio, CopiaQueUmEnsaioInterrompidoDeixouERemovida)
 }
 
 // Through the server: the server copies the database beside it on its disk,
-// the run goes through the server on that copy, and the copy is dropped.
+// the run goes through the server on that copy, and the copy is dropped. An
+// application attached meanwhile goes on, and the rehearsal says that the
+// real run would not start so.
 TEST(Ensaio, PeloServidorChegaA28SemAlterarNadaNemDeixarACopia)
 {
     BancoDeTeste banco;
     derivar(banco);
     const Retrato antes = retratar(banco);
+    Connection aplicacao;
+    aplicacao.databaseName = QStringLiteral("127.0.0.1:") + banco.caminho();
+    aplicacao.params = {QStringLiteral("user_name=CONFIGAPP"), QStringLiteral("password=") + senhaDoBanco(),
+                        QStringLiteral("lc_ctype=ISO8859_1")};
+    aplicacao.open();
     const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, banco.pasta());
+    aplicacao.close();
     ASSERT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+    EXPECT_EQ(s.linhas.value(1),
+              QStringLiteral("Aviso: O banco de dados está em uso por outras conexões; o ensaio segue numa cópia, mas a "
+                             "atualização real não começaria assim. Pare os serviços e programas que usam o banco (o "
+                             "serviço de comunicação, o configurador e o cliente) e execute de novo."));
+    EXPECT_TRUE(s.linhas.join(u'\n').contains(QStringLiteral("CONFIGAPP"))) << s.linhas.join(u'\n').toStdString();
     EXPECT_TRUE(s.linhas.contains(QStringLiteral("Cópia temporária para o ensaio: %1/amostra-ensaio.rascunho.")
                                       .arg(banco.pasta())))
         << s.linhas.join(u'\n').toStdString();
