@@ -262,6 +262,45 @@ TEST(Ensaio, PeloServidorChegaA28SemAlterarNadaNemDeixarACopia)
     EXPECT_FALSE(banco.versao().has_value());
 }
 
+// On a server the scratch copy is one per database: one that a killed
+// rehearsal left is dropped; one in use is another rehearsal's, and the
+// rehearsal stops with nothing changed.
+TEST(Ensaio, PeloServidorCopiaDeixadaEApagadaECopiaEmUsoRecusa)
+{
+    for (const bool emUso : {false, true}) {
+        SCOPED_TRACE(emUso ? "cópia em uso" : "cópia deixada");
+        BancoDeTeste banco;
+        const QString deixada = criarBancoVazio(QDir(banco.pasta()).filePath(QStringLiteral("amostra-ensaio.rascunho")));
+        Retrato antes = retratar(banco);
+        Connection outroEnsaio;
+        outroEnsaio.databaseName = QStringLiteral("127.0.0.1:") + deixada;
+        outroEnsaio.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco()};
+        if (emUso)
+            outroEnsaio.open();
+        const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, banco.pasta());
+        if (emUso) {
+            EXPECT_EQ(s.codigo, 3) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+            EXPECT_TRUE(s.erro.contains(QStringLiteral("Outro ensaio deste banco de dados está em andamento"))) << s.erro.toStdString();
+            EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), Ensaio::linhaDeFim);
+            outroEnsaio.close();
+            EXPECT_TRUE(QFile::exists(deixada));
+            QFile::remove(deixada);
+        } else {
+            EXPECT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+            EXPECT_TRUE(s.linhas.contains(
+                QStringLiteral("Removida a cópia temporária que um ensaio interrompido deixou: %1.").arg(deixada)))
+                << s.linhas.join(u'\n').toStdString();
+            EXPECT_FALSE(QFile::exists(deixada));
+        }
+        Retrato depois = retratar(banco);
+        depois.arquivos.removeIf([](const QString& n) { return n.endsWith(u".log"); });
+        antes.arquivos.removeAll(QStringLiteral("amostra-ensaio.rascunho"));
+        EXPECT_EQ(diferencas(antes.esquema, depois.esquema), QString());
+        EXPECT_EQ(diferencas(antes.linhas, depois.linhas), QString());
+        EXPECT_EQ(depois.arquivos, antes.arquivos);
+    }
+}
+
 // The window's entry: offered with the update button, a rehearsal whose
 // log says so at its start and its end, the database unchanged.
 TEST(Ensaio, PelaJanelaOLogDizQueFoiUmEnsaioENadaMuda)
