@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include "apoio/Apoio.h"
+#include "apoio/ProcessoComSaidaPequena.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "app/AcaoDeEnsaio.h"
@@ -199,6 +201,29 @@ TEST(Ensaio, ErroQueTerminaAExecucaoSaiComDoisERemoveACopia)
     ASSERT_FALSE(s.linhas.isEmpty());
     EXPECT_EQ(s.linhas.last(), Ensaio::linhaDeFim);
     EXPECT_TRUE(s.linhas.join(u'\n').contains(QStringLiteral("Resultado do ensaio: a atualização terminaria com o erro: ")));
+    esperarSemRascunhoEIgual(banco, antes);
+}
+
+// SIGTERM ends the rehearsal as it ends a run, after the step under way,
+// and the copy goes all the same. The output's pipe holds little, so the
+// signal comes inside the first step.
+TEST(Ensaio, SigtermTerminaComQuatroERemoveACopia)
+{
+    BancoDeTeste banco;
+    const Retrato antes = retratar(banco);
+    ProcessoComSaidaPequena p({QStringLiteral("--ensaio"), banco.caminho()}, banco.pasta());
+    EXPECT_EQ(p.lerLinha(), Ensaio::linhaDeInicio);
+    for (QString linha; linha != QStringLiteral("Criando tabela INFO...");) {
+        linha = p.lerLinha();
+        ASSERT_FALSE(linha.isNull()) << "o ensaio terminou antes do primeiro passo";
+    }
+    p.sinal(SIGTERM);
+    const QStringList linhas = p.lerTudo();
+    EXPECT_EQ(p.esperar(), 4) << p.erro().toStdString();
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Resultado do ensaio: interrompido a pedido antes do fim.")))
+        << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(linhas.last(), Ensaio::linhaDeFim);
     esperarSemRascunhoEIgual(banco, antes);
 }
 
