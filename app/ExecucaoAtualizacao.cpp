@@ -38,12 +38,13 @@ ExecucaoAtualizacao::~ExecucaoAtualizacao()
     delete trabalhador_;
 }
 
-void ExecucaoAtualizacao::iniciar(const QString& caminho)
+void ExecucaoAtualizacao::iniciar(const QString& caminho, bool ensaio)
 {
     emAndamento_ = true;
     trabalhador_->pararAposOPasso(false);
     QMetaObject::invokeMethod(
-        trabalhador_, [trabalhador = trabalhador_, caminho] { trabalhador->executar(caminho); }, Qt::QueuedConnection);
+        trabalhador_, [trabalhador = trabalhador_, caminho, ensaio] { trabalhador->executar(caminho, ensaio); },
+        Qt::QueuedConnection);
 }
 
 void ExecucaoAtualizacao::pararAposOPasso()

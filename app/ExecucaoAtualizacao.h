@@ -23,7 +23,8 @@ public:
     // Waits for a run in progress, which ends after its current step.
     ~ExecucaoAtualizacao() override;
 
-    void iniciar(const QString& caminho);
+    // With `ensaio`, a rehearsal on a scratch copy of the database.
+    void iniciar(const QString& caminho, bool ensaio = false);
     bool emAndamento() const { return emAndamento_; }
     // The run in progress ends after the version stamp of its current step.
     void pararAposOPasso();

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "app/AcaoDeEnsaio.h"
 #include "app/ExecucaoAtualizacao.h"
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
@@ -49,6 +50,9 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
 
     connect(btProcurar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btProcurarClick(); }); });
     connect(btAtualizar, &QPushButton::clicked, this, [this] { protegido(this, [this] { btAtualizarClick(); }); });
+    acEnsaiar = new AcaoDeEnsaio(btAtualizar, lbLog);
+    lbLog->addAction(acEnsaiar);
+    connect(acEnsaiar, &QAction::triggered, this, [this] { protegido(this, [this] { ensaiar(); }); });
 
     caminhoExe_ = instalacao::caminhoExe();
     execucao_ = std::make_unique<ExecucaoAtualizacao>(caminhoExe_, [this] { return outroEndereco(); });
@@ -110,6 +114,16 @@ void TJanelaMain::btAtualizarClick()
     btAtualizar->setEnabled(false);
     setCursor(Qt::BusyCursor);
     execucao_->iniciar(lbCaminho->text());
+}
+
+void TJanelaMain::ensaiar()
+{
+    if (emExecucao() || !btAtualizar->isEnabled())
+        return;
+    btProcurar->setEnabled(false);
+    btAtualizar->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    execucao_->iniciar(lbCaminho->text(), true);
 }
 
 void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim>, std::exception_ptr erro)

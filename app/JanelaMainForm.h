@@ -13,6 +13,7 @@
 #include "app/ListaDoLog.h"
 #include "motor/Atualizador.h"
 
+class AcaoDeEnsaio;
 class ExecucaoAtualizacao;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,7 @@ public:
     QPushButton* btProcurar;
     QPushButton* btAtualizar;
     ListaDoLog* lbLog;
+    AcaoDeEnsaio* acEnsaiar;
     DialogoDeArquivo* odBD;
 
     void btProcurarClick();
@@ -36,6 +38,9 @@ public:
     void usarBanco(const QString& caminho);
     // Starts an update run on the chosen path; nothing while one is in progress.
     void btAtualizarClick();
+    // Starts a rehearsal of the update on a scratch copy of the chosen
+    // database, which is not changed; nothing while a run is in progress.
+    void ensaiar();
 
     bool emExecucao() const;
     const QString& caminhoExe() const { return caminhoExe_; }

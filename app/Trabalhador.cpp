@@ -2,6 +2,8 @@
 
 #include <QScopeGuard>
 
+#include "motor/Ensaio.h"
+
 Trabalhador::Trabalhador(QString caminhoExe, QObject* contexto,
                          std::function<std::optional<QString>()> perguntarEndereco)
     : caminhoExe_(std::move(caminhoExe)), contexto_(contexto), perguntarEndereco_(std::move(perguntarEndereco))
@@ -9,15 +11,17 @@ Trabalhador::Trabalhador(QString caminhoExe, QObject* contexto,
 }
 
 // The one place where the window starts an update run.
-void Trabalhador::executar(const QString& caminho)
+void Trabalhador::executar(const QString& caminho, bool ensaio)
 {
     std::optional<Atualizador::Fim> fim;
     std::exception_ptr erro;
     QString registro;  // the run's record file, however the run ended
     try {
+        Ensaio ensaiador(*this, caminhoExe_);
         Atualizador atualizador(*this, caminhoExe_);
-        const auto aoSair = qScopeGuard([&] { registro = atualizador.ultimoRegistro(); });
-        fim = atualizador.executar(caminho);
+        Atualizador& executou = ensaio ? ensaiador.atualizador() : atualizador;
+        const auto aoSair = qScopeGuard([&] { registro = executou.ultimoRegistro(); });
+        fim = ensaio ? ensaiador.executar(caminho) : atualizador.executar(caminho);
     } catch (...) {
         erro = std::current_exception();
     }

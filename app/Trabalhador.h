@@ -20,9 +20,9 @@ public:
     // `perguntarEndereco` runs on the thread of `contexto`.
     Trabalhador(QString caminhoExe, QObject* contexto, std::function<std::optional<QString>()> perguntarEndereco);
 
-    // One update run on `caminho`, on this object's thread; ends with
-    // `terminou`, whatever happened.
-    void executar(const QString& caminho);
+    // One update run on `caminho` (with `ensaio`, its rehearsal on a scratch
+    // copy), on this object's thread; ends with `terminou`, whatever happened.
+    void executar(const QString& caminho, bool ensaio = false);
     // From any thread: whether the run stops after the next version stamp.
     void pararAposOPasso(bool parar) { parar_ = parar; }
 

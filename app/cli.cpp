@@ -21,6 +21,7 @@
 #include "motor/Atualizador.h"
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
+#include "motor/Ensaio.h"
 #include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
@@ -206,7 +207,10 @@ int main(int argc, char** argv)
     const QCommandLineOption verificar(
         QStringLiteral("verificar"),
         QStringLiteral("Não altera nada: compara o banco com o que a sua versão deixa e escreve cada diferença."));
-    parser.addOptions({sql, status, tempos, semCopia, verificar});
+    const QCommandLineOption ensaio(QStringLiteral("ensaio"),
+                                    QStringLiteral("Não altera nada: a atualização inteira numa cópia temporária do "
+                                                   "banco, depois o resultado e o tempo de cada passo."));
+    parser.addOptions({sql, status, tempos, semCopia, verificar, ensaio});
     parser.addPositionalArgument(QStringLiteral("CAMINHO"), QStringLiteral("O banco de dados."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -225,21 +229,25 @@ int main(int argc, char** argv)
     const QStringList posicionais = parser.positionalArguments();
     if (posicionais.size() != 1 || posicionais.first().isEmpty())
         return usoIncorretoCom(parser, QStringLiteral("Informe um único CAMINHO de banco de dados."));
-    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) + int(parser.isSet(verificar)) > 1)
-        return usoIncorretoCom(parser,
-                               QStringLiteral("Use no máximo uma das opções --sql, --status, --tempos e --verificar."));
+    if (int(parser.isSet(sql)) + int(parser.isSet(status)) + int(parser.isSet(tempos)) + int(parser.isSet(verificar))
+            + int(parser.isSet(ensaio))
+        > 1)
+        return usoIncorretoCom(
+            parser, QStringLiteral("Use no máximo uma das opções --sql, --status, --tempos, --verificar e --ensaio."));
 
     instalarSinais();
     const QString caminho = prepararCaminho(posicionais.first());
     MedidorDeAcoes medidor;
     Terminal terminal(parser.isSet(tempos) ? &medidor : nullptr);
     Atualizador atualizador(terminal, instalacao::caminhoExe());
+    Ensaio ensaiador(terminal, instalacao::caminhoExe());
     // Where the run's record went, once the run is over, however it ended.
-    const auto informarRegistro = [&atualizador] {
-        if (!atualizador.ultimoRegistro().isEmpty())
-            escreverErro(QStringLiteral("Registro desta execução: %1").arg(atualizador.ultimoRegistro()));
-        else if (!atualizador.problemaDoRegistro().isEmpty())
-            escreverErro(atualizador.problemaDoRegistro());
+    const auto informarRegistro = [&] {
+        const Atualizador& executou = parser.isSet(ensaio) ? ensaiador.atualizador() : atualizador;
+        if (!executou.ultimoRegistro().isEmpty())
+            escreverErro(QStringLiteral("Registro desta execução: %1").arg(executou.ultimoRegistro()));
+        else if (!executou.problemaDoRegistro().isEmpty())
+            escreverErro(executou.problemaDoRegistro());
     };
     try {
         if (parser.isSet(sql))
@@ -249,7 +257,8 @@ int main(int argc, char** argv)
         if (parser.isSet(verificar))
             return verificacao(atualizador, terminal, caminho);
         const auto aoTerminar = qScopeGuard(informarRegistro);
-        const Atualizador::Fim fim = atualizador.executar(caminho, !parser.isSet(semCopia));
+        const Atualizador::Fim fim =
+            parser.isSet(ensaio) ? ensaiador.executar(caminho) : atualizador.executar(caminho, !parser.isSet(semCopia));
         if (parser.isSet(tempos))
             medidor.relatar();
         switch (fim) {

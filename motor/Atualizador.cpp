@@ -205,7 +205,9 @@ bool embutido(TmodDatabase& modulo)
 
 Atualizador::Fim Atualizador::executar(const QString& caminho, bool fazerCopia)
 {
-    registro_ = std::make_unique<RegistroDaExecucao>(caminho, QDateTime::currentDateTime());
+    registro_ = ensaioDe_.isEmpty()
+                  ? std::make_unique<RegistroDaExecucao>(caminho, QDateTime::currentDateTime())
+                  : std::make_unique<RegistroDaExecucao>(ensaioDe_, QDateTime::currentDateTime(), QStringLiteral("ensaio"));
     falhaRegistrada_ = false;
     ultimoRegistro_ = registro_->caminho();
     problemaDoRegistro_ = registro_->problema();

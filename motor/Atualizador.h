@@ -73,6 +73,10 @@ public:
     // data module of a run in `modDatabase`.
     bool aplicar(const Passo& passo);
 
+    // The next runs go on a scratch copy of `banco`: their record is a
+    // rehearsal's, named after `banco` and beside it.
+    void ensaiarNoLugarDe(const QString& banco) { ensaioDe_ = banco; }
+
     const QString& caminhoExe() const { return caminhoExe_; }
     // The record file of the last run (empty when none could be written), and
     // why there is none.
@@ -150,4 +154,5 @@ private:
     QString ultimoRegistro_;
     QString problemaDoRegistro_;
     bool falhaRegistrada_ = false;
+    QString ensaioDe_;
 };

@@ -203,7 +203,7 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
 // restored there into a scratch database, read and dropped.
 CopiaFeita copiarNoServidor(TmodDatabase& modulo, const NomeDoBanco& nome, int versao, const QDateTime& quando)
 {
-    const QString arquivoNoServidor = lerValor(modulo, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+    const QString arquivoNoServidor = arquivoDoBanco(modulo);
     const qint64 bytes = lerValor(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong()
                        * modulo.db.tamanhoDaPagina();
     const QString pasta = QFileInfo(arquivoNoServidor).path();
@@ -218,9 +218,7 @@ CopiaFeita copiarNoServidor(TmodDatabase& modulo, const NomeDoBanco& nome, int v
         throw Erro(falha(QStringLiteral("O servidor respondeu: %1").arg(e.textoCompleto())));
     }
     Connection lida;
-    lida.databaseName = (nome.noServidor() ? nome.servidor + (nome.servidor.contains(QStringLiteral("://")) ? u'/' : u':')
-                                           : QString())
-                      + conferencia;
+    lida.databaseName = nome.outroBanco(conferencia);
     lida.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senha,
                    QStringLiteral("lc_ctype=ISO8859_1")};
     try {
@@ -248,6 +246,21 @@ void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo)
                                   "uso; nada foi alterado. Restaure uma cópia anterior do banco")
                        .arg(noArquivo)
                        .arg(emUso));
+}
+
+QString arquivoDoBanco(TmodDatabase& modulo)
+{
+    return lerValor(modulo, QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+}
+
+void copiarComoBanco(TmodDatabase& modulo, const QString& destino)
+{
+    const NomeDoBanco nome = NomeDoBanco::ler(modulo.db.databaseName);
+    const QString arquivo = arquivoDoBanco(modulo);
+    TravaDeCopia trava(modulo);
+    Servico servico(nome.gerenciadorDeServicos(), QStringLiteral("SYSDBA"), senhaDoBanco());
+    servico.restaurarComNbackup(arquivo, destino);
+    trava.liberar();
 }
 
 QString tamanhoLegivel(qint64 bytes)

@@ -32,5 +32,17 @@ CopiaFeita fazerCopiaDeSeguranca(TmodDatabase& modulo, int versao, const QDateTi
 // middle of a step. An Erro, with nothing changed, when they are not.
 void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo);
 
+// The path of the database's file on the machine that holds it (an alias
+// resolved).
+QString arquivoDoBanco(TmodDatabase& modulo);
+
+// The database made anew at `destino` (a path on the machine that holds it,
+// where no file is yet) from its own file, locked for backup meanwhile and
+// fixed up as nbackup restores a copy, so that it opens as a database of its
+// own: by the server that holds the database, or by the engine in this
+// process for a file of this machine. An Erro when it cannot be made; the
+// database itself is not changed.
+void copiarComoBanco(TmodDatabase& modulo, const QString& destino);
+
 // "2,9 MB".
 QString tamanhoLegivel(qint64 bytes);

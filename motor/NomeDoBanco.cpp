@@ -28,3 +28,10 @@ QString NomeDoBanco::gerenciadorDeServicos() const
         return servidor + QStringLiteral("/service_mgr");
     return servidor + QStringLiteral(":service_mgr");
 }
+
+QString NomeDoBanco::outroBanco(const QString& caminho) const
+{
+    if (servidor.isEmpty())
+        return caminho;
+    return servidor + (servidor.contains(QStringLiteral("://")) ? u'/' : u':') + caminho;
+}

@@ -14,4 +14,7 @@ struct NomeDoBanco {
     bool noServidor() const { return !servidor.isEmpty(); }
     // The service manager of the server that holds the database.
     QString gerenciadorDeServicos() const;
+    // Another database of the same server (or of this machine), by its path
+    // there: "servidor:/dados/outro.fdb".
+    QString outroBanco(const QString& caminho) const;
 };

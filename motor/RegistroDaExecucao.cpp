@@ -10,13 +10,13 @@
 
 namespace {
 
-// A file of its own in `pasta`: "<base>-atualizacao-<AAAAMMDD-HHMMSS>.log",
+// A file of its own in `pasta`: "<base>-<tipo>-<AAAAMMDD-HHMMSS>.log",
 // "-2", "-3" ... when a run of the same second already wrote one.
-bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const QDateTime& inicio)
+bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const QString& tipo, const QDateTime& inicio)
 {
     if (!QDir().mkpath(pasta))
         return false;
-    const QString nome = QStringLiteral("%1-atualizacao-%2").arg(base, inicio.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString nome = QStringLiteral("%1-%2-%3").arg(base, tipo, inicio.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     for (int n = 1; n < 100; ++n) {
         arquivo.setFileName(QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
                                                  + QStringLiteral(".log")));
@@ -30,7 +30,8 @@ bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const 
 
 }  // namespace
 
-RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& inicio) : banco_(banco), inicio_(inicio)
+RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& inicio, const QString& tipo)
+    : banco_(banco), inicio_(inicio)
 {
     const NomeDoBanco nome = NomeDoBanco::ler(banco);
     const QString base = QFileInfo(nome.banco).completeBaseName().isEmpty() ? QStringLiteral("banco")
@@ -40,7 +41,7 @@ RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& in
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
     // No path at all: the server mode's database, named by the settings.
     const bool arquivoLocal = !nome.noServidor() && !nome.banco.isEmpty();
-    if ((arquivoLocal && abrirNovo(arquivo_, aoLado, base, inicio)) || abrirNovo(arquivo_, doUsuario, base, inicio))
+    if ((arquivoLocal && abrirNovo(arquivo_, aoLado, base, tipo, inicio)) || abrirNovo(arquivo_, doUsuario, base, tipo, inicio))
         caminho_ = arquivo_.fileName();
     else
         problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());

@@ -19,7 +19,9 @@ class Erro;
 
 class RegistroDaExecucao {
 public:
-    RegistroDaExecucao(const QString& banco, const QDateTime& inicio);
+    // `tipo` names the file after what the run was: "atualizacao", or
+    // "ensaio" for a rehearsal on a scratch copy of `banco`.
+    RegistroDaExecucao(const QString& banco, const QDateTime& inicio, const QString& tipo = QStringLiteral("atualizacao"));
     // A run that never connected still leaves its lines, under a header.
     ~RegistroDaExecucao();
     RegistroDaExecucao(const RegistroDaExecucao&) = delete;

@@ -751,7 +751,8 @@ TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
     const QStringList entradas = escolherNoMenuDoLog(janela.lbLog, QStringLiteral("Salvar..."));
     EXPECT_EQ(entradas, QStringList({QStringLiteral("Copiar"), QStringLiteral("Selecionar tudo"),
                                      QStringLiteral("Salvar..."),
-                                     QStringLiteral("Copiar o caminho do registro desta execução")}));
+                                     QStringLiteral("Copiar o caminho do registro desta execução"),
+                                     QStringLiteral("Ensaiar a atualização numa cópia (nada é alterado)")}));
     QFile salvo(pasta.filePath(QStringLiteral("log.txt")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     const QByteArray conteudo = salvo.readAll();
