@@ -13,6 +13,7 @@ ExecucaoAtualizacao::ExecucaoAtualizacao(const QString& caminhoExe,
     thread_.setObjectName(QStringLiteral("atualizacao"));
     trabalhador_->moveToThread(&thread_);
     connect(trabalhador_, &Trabalhador::linhaEscrita, this, &ExecucaoAtualizacao::linha, Qt::QueuedConnection);
+    connect(trabalhador_, &Trabalhador::progrediu, this, &ExecucaoAtualizacao::progresso, Qt::QueuedConnection);
     connect(trabalhador_, &Trabalhador::registroEscrito, this, &ExecucaoAtualizacao::registro, Qt::QueuedConnection);
     connect(
         trabalhador_, &Trabalhador::terminou, this,

@@ -31,6 +31,7 @@ public:
 
 signals:
     void linha(const QString& texto);
+    void progresso(const Progresso& p);
     void registro(const QString& caminho);
     void terminou(std::optional<Atualizador::Fim> fim, std::exception_ptr erro);
 

@@ -1,5 +1,6 @@
 #include "app/JanelaMainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +10,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <cstdio>
 
 #include "app/AcaoDeEnsaio.h"
+#include "app/BarraDeAndamento.h"
 #include "app/ExecucaoAtualizacao.h"
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
@@ -23,12 +26,14 @@ namespace {
 // The layout is drawn for this client size; the anchors keep each control's
 // distance to the edges it is tied to.
 constexpr int larguraDesenho = 624;
-constexpr int alturaDesenho = 442;
+// The log and the controls under it as designed, then the row that tells
+// where a run is.
+constexpr int alturaDesenho = 468;
 }  // namespace
 
 TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Atualizador do banco de dados v28"));
+    setWindowTitle(tituloDaJanela());
     setFont(fonteDasJanelas());
     resize(larguraDesenho, alturaDesenho);
     setMinimumSize(larguraDesenho, alturaDesenho);
@@ -40,6 +45,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     btAtualizar->setEnabled(false);
     lbLog = new ListaDoLog(this);
     lbLog->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
+    barraDeAndamento = new BarraDeAndamento(this);
 
     odBD = new DialogoDeArquivo(this, QString(), QFileDialog::AcceptOpen);
     odBD->setDefaultSuffix(QStringLiteral("fdb"));
@@ -57,6 +63,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     caminhoExe_ = instalacao::caminhoExe();
     execucao_ = std::make_unique<ExecucaoAtualizacao>(caminhoExe_, [this] { return outroEndereco(); });
     connect(execucao_.get(), &ExecucaoAtualizacao::linha, lbLog, &ListaDoLog::adicionar);
+    connect(execucao_.get(), &ExecucaoAtualizacao::progresso, barraDeAndamento, &BarraDeAndamento::progresso);
     connect(execucao_.get(), &ExecucaoAtualizacao::registro, lbLog, &ListaDoLog::mostrarRegistro);
     connect(execucao_.get(), &ExecucaoAtualizacao::terminou, this, &TJanelaMain::aoTerminar);
 }
@@ -81,13 +88,16 @@ void TJanelaMain::resizeEvent(QResizeEvent* evento)
     lbCaminho->setGeometry(112, 420 + dy, 297 + dx, 13);
     btProcurar->setGeometry(415 + dx, 414 + dy, 75, 25);
     btAtualizar->setGeometry(520 + dx, 414 + dy, 96, 25);
+    barraDeAndamento->setGeometry(8, 446 + dy, 608 + dx, 16);
 }
 
 void TJanelaMain::btProcurarClick()
 {
-    // The initial directory is the parent of the working directory as it is
-    // now, and a choice moves the working directory to the file's folder.
-    odBD->setDirectory(QDir::current().absoluteFilePath(QStringLiteral("..")));
+    // The initial directory is the chosen database's folder, before any
+    // choice the parent of the working directory; a choice moves the working
+    // directory to the file's folder.
+    odBD->setDirectory(lbCaminho->text().isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral(".."))
+                                                   : QFileInfo(lbCaminho->text()).absolutePath());
     if (odBD->exec() != QDialog::Accepted || odBD->selectedFiles().isEmpty())
         return;
     usarBanco(odBD->selectedFiles().constFirst());
@@ -113,6 +123,7 @@ void TJanelaMain::btAtualizarClick()
     btProcurar->setEnabled(false);
     btAtualizar->setEnabled(false);
     setCursor(Qt::BusyCursor);
+    barraDeAndamento->iniciar(lbCaminho->text());
     execucao_->iniciar(lbCaminho->text());
 }
 
@@ -126,16 +137,39 @@ void TJanelaMain::ensaiar()
     execucao_->iniciar(lbCaminho->text(), true);
 }
 
-void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim>, std::exception_ptr erro)
+void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim> fim, std::exception_ptr erro)
 {
     unsetCursor();
     btProcurar->setEnabled(true);
     btAtualizar->setEnabled(!lbCaminho->text().isEmpty());
-    if (erro)
+    barraDeAndamento->terminar(fim, lbLog->count() > 0 ? lbLog->linha(lbLog->count() - 1) : QString());
+    lbLog->mostrarOFim();
+    if (erro && encerrarAoTerminar_)
+        std::fputs((textoDoErro(erro) + u'\n').toUtf8().constData(), stderr);  // nobody is there to answer a box
+    else if (erro)
         mostrarErro(this, erro);
     if (std::exchange(fecharAoTerminar_, false))
         close();
+    if (std::exchange(encerrarAoTerminar_, false))
+        QCoreApplication::quit();
     emit atualizacaoTerminada();
+}
+
+void TJanelaMain::encerrarAPedido()
+{
+    if (!emExecucao()) {
+        QCoreApplication::quit();
+        return;
+    }
+    fecharAoTerminar_ = true;
+    encerrarAoTerminar_ = true;
+    execucao_->pararAposOPasso();
+    barraDeAndamento->fecharAoFimDoPasso();
+    // A question open meanwhile (closing, the server's address) is answered
+    // as cancelled, so that the run can end.
+    if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialogo->reject();
+    emit encerramentoPedido();
 }
 
 void TJanelaMain::closeEvent(QCloseEvent* evento)
@@ -150,6 +184,7 @@ void TJanelaMain::closeEvent(QCloseEvent* evento)
     if (emExecucao()) {
         fecharAoTerminar_ = true;
         execucao_->pararAposOPasso();
+        barraDeAndamento->fecharAoFimDoPasso();
     } else {
         evento->accept();  // the run ended while the question was open
     }
@@ -163,9 +198,13 @@ bool TJanelaMain::confirmarFechamento()
                          QStringLiteral("Uma atualização está em andamento.\n\n"
                                         "O passo atual será concluído e gravado antes de fechar; a próxima "
                                         "atualização continua do passo seguinte. Fechar ao fim do passo atual?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("Fechar ao fim do passo"));
-    pergunta.button(QMessageBox::No)->setText(QStringLiteral("Continuar"));
-    pergunta.setDefaultButton(QMessageBox::No);
-    return pergunta.exec() == QMessageBox::Yes;
+                         QMessageBox::NoButton, this);
+    // Buttons of their own: a stock "No" button would carry a refusal's icon,
+    // and going on is the safe answer.
+    QPushButton* fechar = pergunta.addButton(QStringLiteral("Fechar ao fim do passo"), QMessageBox::AcceptRole);
+    QPushButton* continuar = pergunta.addButton(QStringLiteral("Continuar"), QMessageBox::RejectRole);
+    pergunta.setDefaultButton(continuar);
+    pergunta.setEscapeButton(continuar);
+    pergunta.exec();
+    return pergunta.clickedButton() == fechar;
 }

@@ -14,6 +14,7 @@
 #include "motor/Atualizador.h"
 
 class AcaoDeEnsaio;
+class BarraDeAndamento;
 class ExecucaoAtualizacao;
 class QLabel;
 class QPushButton;
@@ -31,6 +32,8 @@ public:
     ListaDoLog* lbLog;
     AcaoDeEnsaio* acEnsaiar;
     DialogoDeArquivo* odBD;
+    // Under the buttons: where a run is, and how it ended.
+    BarraDeAndamento* barraDeAndamento;
 
     void btProcurarClick();
     // What a choice in the file dialog does: the path is shown, the working
@@ -43,6 +46,10 @@ public:
     void ensaiar();
 
     bool emExecucao() const;
+    // SIGINT, SIGTERM or the window destroyed by the window system: the
+    // program ends, during a run once its step is done, with no question
+    // and no box.
+    void encerrarAPedido();
     const QString& caminhoExe() const { return caminhoExe_; }
 
     // The server mode could not attach: the operator may type another
@@ -53,6 +60,9 @@ signals:
     // A run ended and the window takes commands again (after the error box,
     // when an error ended it).
     void atualizacaoTerminada();
+    // The program was asked to end (encerrarAPedido) during a run: it ends
+    // once the run's step is done.
+    void encerramentoPedido();
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
@@ -66,6 +76,7 @@ private:
     QString caminhoExe_;
     std::unique_ptr<ExecucaoAtualizacao> execucao_;
     bool fecharAoTerminar_ = false;
+    bool encerrarAoTerminar_ = false;
 };
 
 extern TJanelaMain* JanelaMain;

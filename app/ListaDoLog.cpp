@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -67,6 +68,18 @@ void ListaDoLog::adicionar(const QString& linha)
     if (item->text() != linha)
         item->setToolTip(linha);
     addItem(item);
+}
+
+void ListaDoLog::mostrarOFim()
+{
+    if (count() == 0)
+        return;
+    QListWidgetItem* ultimo = item(count() - 1);
+    if (linha(count() - 1).startsWith(QStringLiteral("  Erro: "))) {
+        setCurrentItem(ultimo, QItemSelectionModel::ClearAndSelect);
+        horizontalScrollBar()->setValue(0);
+    }
+    scrollToItem(ultimo, QAbstractItemView::PositionAtBottom);
 }
 
 QString ListaDoLog::linha(int i) const

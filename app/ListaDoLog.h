@@ -29,6 +29,10 @@ public:
     // feed; an error when the file cannot be written.
     void salvarEm(const QString& caminho) const;
 
+    // The end of a run in view: the last line shown and, when it is a step's
+    // error line, selected.
+    void mostrarOFim();
+
     // The record file of the last run: its path can then be copied from
     // the context menu.
     void mostrarRegistro(const QString& caminho);

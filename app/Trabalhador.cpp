@@ -35,6 +35,11 @@ void Trabalhador::linha(const QString& texto)
     emit linhaEscrita(texto);
 }
 
+void Trabalhador::progresso(const Progresso& p)
+{
+    emit progrediu(p);
+}
+
 std::optional<QString> Trabalhador::outroEndereco()
 {
     std::optional<QString> endereco;

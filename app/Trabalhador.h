@@ -29,9 +29,11 @@ public:
     void linha(const QString& texto) override;
     std::optional<QString> outroEndereco() override;
     bool continuar(const Fronteira& fronteira) override;
+    void progresso(const Progresso& p) override;
 
 signals:
     void linhaEscrita(const QString& texto);
+    void progrediu(const Progresso& p);
     // The path of the run's record file, before `terminou`.
     void registroEscrito(const QString& caminho);
     // `fim` is empty when an error ended the run; the error is then in `erro`.

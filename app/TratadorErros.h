@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// The main window's title, which the error box also carries.
+QString tituloDaJanela();
+
 void mostrarErro(QWidget* pai, std::exception_ptr erro);
 
 // Runs `f`, showing whatever escapes it: no exception crosses Qt's event

@@ -10,10 +10,13 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/LinhaDeProgresso.h"
 #include "app/MedidorDeAcoes.h"
 #include "app/Traducoes.h"
 #include "db/firebird/Cliente.h"
@@ -76,9 +79,25 @@ public:
     {
         if (medidor_)
             medidor_->linha(texto);
+        std::optional<LinhaDeProgresso::Pausa> pausa;
+        if (progresso_)
+            pausa.emplace(*progresso_);
         escrever(texto);
     }
     bool continuar(const Fronteira& f) override { return !(pararPedido && f.carimbo); }
+    void progresso(const Progresso& p) override
+    {
+        if (progresso_)
+            progresso_->progresso(p);
+    }
+
+    // The progress line on standard error (on a terminal only), from here
+    // to `encerrarProgresso`.
+    void mostrarProgresso(const QString& banco) { progresso_ = std::make_unique<LinhaDeProgresso>(banco); }
+    void encerrarProgresso() { progresso_.reset(); }
+    // What a lost standard output is noted with; a command that changes
+    // nothing says nothing of an update.
+    void avisoDeSaidaPerdida(const QString& aviso) { avisoDeSaidaPerdida_ = aviso; }
 
     void escrever(const QString& texto)
     {
@@ -88,13 +107,15 @@ public:
                         && std::fflush(stdout) == 0;
         if (!ok && !saidaPerdida_) {
             saidaPerdida_ = true;
-            std::fputs("A saída padrão não aceita mais linhas; a atualização continua.\n", stderr);
+            std::fputs((avisoDeSaidaPerdida_ + u'\n').toUtf8().constData(), stderr);
         }
     }
 
 private:
     MedidorDeAcoes* medidor_;
+    std::unique_ptr<LinhaDeProgresso> progresso_;
     bool saidaPerdida_ = false;
+    QString avisoDeSaidaPerdida_ = QStringLiteral("A saída padrão não aceita mais linhas; a atualização continua.");
 };
 
 void escreverErro(const QString& texto)
@@ -252,13 +273,20 @@ int main(int argc, char** argv)
     try {
         if (parser.isSet(sql))
             return previa(atualizador, caminho);
-        if (parser.isSet(status))
+        if (parser.isSet(status)) {
+            terminal.avisoDeSaidaPerdida(QStringLiteral("A saída padrão não aceita mais linhas."));
             return situacao(atualizador, terminal, caminho);
+        }
         if (parser.isSet(verificar))
             return verificacao(atualizador, terminal, caminho);
-        const auto aoTerminar = qScopeGuard(informarRegistro);
+        terminal.mostrarProgresso(caminho);
+        const auto aoTerminar = qScopeGuard([&] {
+            terminal.encerrarProgresso();
+            informarRegistro();
+        });
         const Atualizador::Fim fim =
             parser.isSet(ensaio) ? ensaiador.executar(caminho) : atualizador.executar(caminho, !parser.isSet(semCopia));
+        terminal.encerrarProgresso();
         if (parser.isSet(tempos))
             medidor.relatar();
         switch (fim) {

@@ -1,45 +1,8 @@
 // The tool's window. It reads no arguments and always exits with 0.
 
-#include <QApplication>
-
-#include "app/JanelaMainForm.h"
-#include "db/firebird/Cliente.h"
-#include "app/Traducoes.h"
-#include "app/TratadorErros.h"
-
-namespace {
-
-// The last guard: an exception thrown by an event handler that is not
-// wrapped by its own guard stops here instead of crossing the event loop.
-class Aplicacao : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receptor, QEvent* evento) override
-    {
-        try {
-            return QApplication::notify(receptor, evento);
-        } catch (...) {
-            mostrarErro(JanelaMain, std::current_exception());
-            return false;
-        }
-    }
-};
-
-}  // namespace
+#include "app/Programa.h"
 
 int main(int argc, char** argv)
 {
-    Aplicacao aplicacao(argc, argv);
-    fb::nomesDeArquivoEmUtf8();
-    carregarTraducoesDoQt();
-    try {
-        TJanelaMain janela;
-        JanelaMain = &janela;
-        janela.show();
-        aplicacao.exec();
-        JanelaMain = nullptr;
-    } catch (...) {
-        mostrarErro(nullptr, std::current_exception());
-    }
-    return 0;
+    return executarPrograma(argc, argv);
 }

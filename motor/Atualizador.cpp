@@ -255,8 +255,12 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
                 if (v > versao + 1)
                     conferirQueNinguemMaisUsaOBanco(
                         modulo, QStringLiteral("a atualização parou antes da versão %1, com as anteriores aplicadas").arg(v));
+                Progresso progresso{v, v - versao, versaoMaisAlta - versao, false};
+                interlocutor_.progresso(progresso);
                 if (!AtualizarVersao(v))
                     return Fim::passoFalhou;
+                progresso.concluido = true;
+                interlocutor_.progresso(progresso);
             }
         } catch (const Interrupcao& i) {
             log(i.f.carimbo ? QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão %1.")

@@ -16,6 +16,16 @@ struct Fronteira {
     bool carimbo = false;
 };
 
+// Where a run is among its steps: step `passo` of the `passos` it applies,
+// which brings the database to `versao`; `concluido` once that step is
+// stamped, false when it begins.
+struct Progresso {
+    int versao = 0;
+    int passo = 0;
+    int passos = 0;
+    bool concluido = false;
+};
+
 class Interlocutor {
 public:
     virtual ~Interlocutor() = default;
@@ -27,6 +37,8 @@ public:
     virtual std::optional<QString> outroEndereco() { return std::nullopt; }
     // Asked at every commit boundary of a run; false ends the run there.
     virtual bool continuar(const Fronteira&) { return true; }
+    // Told when each step of a run begins and when it is stamped.
+    virtual void progresso(const Progresso&) {}
 };
 
 // An Interlocutor that hands each line to a function and asks nothing else.

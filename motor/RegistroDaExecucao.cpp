@@ -30,18 +30,26 @@ bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const 
 
 }  // namespace
 
+RegistroDaExecucao::Lugar RegistroDaExecucao::lugar(const QString& banco)
+{
+    const NomeDoBanco nome = NomeDoBanco::ler(banco);
+    Lugar lugar;
+    lugar.base = QFileInfo(nome.banco).completeBaseName().isEmpty() ? QStringLiteral("banco")
+                                                                    : QFileInfo(nome.banco).completeBaseName();
+    // No path at all: the server mode's database, named by the settings.
+    if (!nome.noServidor() && !nome.banco.isEmpty())
+        lugar.aoLado = QFileInfo(nome.banco).absolutePath();
+    lugar.doUsuario =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
+    return lugar;
+}
+
 RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& inicio, const QString& tipo)
     : banco_(banco), inicio_(inicio)
 {
-    const NomeDoBanco nome = NomeDoBanco::ler(banco);
-    const QString base = QFileInfo(nome.banco).completeBaseName().isEmpty() ? QStringLiteral("banco")
-                                                                             : QFileInfo(nome.banco).completeBaseName();
-    const QString aoLado = QFileInfo(nome.banco).absolutePath();
-    const QString doUsuario =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
-    // No path at all: the server mode's database, named by the settings.
-    const bool arquivoLocal = !nome.noServidor() && !nome.banco.isEmpty();
-    if ((arquivoLocal && abrirNovo(arquivo_, aoLado, base, tipo, inicio)) || abrirNovo(arquivo_, doUsuario, base, tipo, inicio))
+    const Lugar onde = lugar(banco);
+    if ((!onde.aoLado.isEmpty() && abrirNovo(arquivo_, onde.aoLado, onde.base, tipo, inicio))
+        || abrirNovo(arquivo_, onde.doUsuario, onde.base, tipo, inicio))
         caminho_ = arquivo_.fileName();
     else
         problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());

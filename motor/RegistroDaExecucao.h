@@ -27,6 +27,16 @@ public:
     RegistroDaExecucao(const RegistroDaExecucao&) = delete;
     RegistroDaExecucao& operator=(const RegistroDaExecucao&) = delete;
 
+    // Where the records of `banco` go: the name each starts with, the folder
+    // beside the database (empty when it is not a file of this machine) and
+    // the user's data folder.
+    struct Lugar {
+        QString base;
+        QString aoLado;
+        QString doUsuario;
+    };
+    static Lugar lugar(const QString& banco);
+
     // The file's path; empty when no folder could take it (see problema()).
     const QString& caminho() const { return caminho_; }
     const QString& problema() const { return problema_; }

@@ -11,7 +11,12 @@
 #include "apoio/ProcessoComSaidaPequena.h"
 #include "apoio/Versoes.h"
 #include "db/SenhaBanco.h"
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -165,6 +170,124 @@ TEST(Cli, OpcoesECodigosDeSaida)
     }
     // Nothing of --status changed the database.
     EXPECT_FALSE(v0->versao().has_value());
+}
+
+// A whole run from version 0 with standard output in a file and standard
+// error on a terminal (a pseudo-terminal the test reads) or in a file.
+struct SaidaComTerminal {
+    int codigo = -1;
+    QByteArray saida;
+    QByteArray erro;
+};
+SaidaComTerminal rodarComErroNoTerminal(const BancoDeTeste& banco, bool terminal)
+{
+    SaidaComTerminal r;
+    char modeloSaida[] = "/tmp/atualizador-saida-XXXXXX";
+    char modeloErro[] = "/tmp/atualizador-erro-XXXXXX";
+    const int saida = ::mkstemp(modeloSaida);
+    const int arquivoDeErro = ::mkstemp(modeloErro);
+    ::unlink(modeloSaida);
+    ::unlink(modeloErro);
+    int mestre = -1, escravo = arquivoDeErro;
+    if (terminal) {
+        mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
+            throw std::runtime_error("posix_openpt");
+        escravo = ::open(::ptsname(mestre), O_RDWR | O_NOCTTY);
+    }
+    const QByteArray programa = (caminhoExe() + QStringLiteral("atualizador-cli")).toUtf8();
+    QByteArray caminho = banco.caminho().toUtf8(), semCopia("--sem-copia");
+    char* argv[] = {const_cast<char*>(programa.constData()), semCopia.data(), caminho.data(), nullptr};
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, saida, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&acoes, escravo, STDERR_FILENO);
+    if (mestre >= 0)
+        posix_spawn_file_actions_addclose(&acoes, mestre);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, programa.constData(), &acoes, nullptr, argv, environ) != 0)
+        throw std::runtime_error("posix_spawn");
+    posix_spawn_file_actions_destroy(&acoes);
+    if (terminal) {
+        // The terminal is read as the program writes, so that it never waits
+        // on a full terminal; it ends when the program's side is closed.
+        ::close(escravo);
+        char bloco[4096];
+        for (ssize_t n; (n = ::read(mestre, bloco, sizeof bloco)) > 0;)
+            r.erro.append(bloco, n);
+        ::close(mestre);
+    }
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    r.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    for (const auto& [fd, destino] : {std::pair{saida, &r.saida}, std::pair{arquivoDeErro, &r.erro}}) {
+        ::lseek(fd, 0, SEEK_SET);
+        char bloco[4096];
+        for (ssize_t n; (n = ::read(fd, bloco, sizeof bloco)) > 0;)
+            destino->append(bloco, n);
+        ::close(fd);
+    }
+    return r;
+}
+
+// On a terminal, standard error gets one line that tells where the run is,
+// rewritten in place at each step; standard output stays the log, byte for
+// byte. With standard error elsewhere nothing more is written there.
+TEST(Cli, LinhaDeProgressoSoComErroNoTerminal)
+{
+    QFile arquivo(QStringLiteral(RAIZ_DO_PROJETO "/tests/esperado/log-0-a-28.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray log = arquivo.readAll();
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "no terminal" : "em arquivo");
+        const auto banco = bancoNaVersao(0);
+        const SaidaComTerminal r = rodarComErroNoTerminal(*banco, terminal);
+        EXPECT_EQ(r.codigo, 0) << r.erro.toStdString();
+        EXPECT_EQ(r.saida, log);
+        const QString erro = QString::fromUtf8(r.erro);
+        for (const int v : {1, 9, 28}) {
+            const QString passo = QStringLiteral("\rVersão %1 — passo %1 de 28 · ").arg(v);
+            EXPECT_EQ(erro.contains(passo), terminal) << v << ": " << erro.toStdString();
+        }
+        EXPECT_EQ(erro.contains(QStringLiteral("decorridos")), terminal);
+        // What else goes there starts on a clean line.
+        EXPECT_TRUE(erro.contains(QStringLiteral("\r\x1b[KRegistro desta execução: ")) || !terminal)
+            << erro.toStdString();
+        if (!terminal) {
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("Registro desta execução: "))) << erro.toStdString();
+        }
+    }
+}
+
+// --status with nobody to read it: the lost output is noted, and nothing
+// is said of an update, since --status updates nothing.
+TEST(Cli, StatusSemLeitorNaoFalaDeAtualizacao)
+{
+    const auto banco = bancoNaVersao(0);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ::close(tubo[0]);  // every write fails
+    char modeloErro[] = "/tmp/atualizador-erro-XXXXXX";
+    const int arquivoDeErro = ::mkstemp(modeloErro);
+    ::unlink(modeloErro);
+    const QByteArray programa = (caminhoExe() + QStringLiteral("atualizador-cli")).toUtf8();
+    QByteArray caminho = banco->caminho().toUtf8(), status("--status");
+    char* argv[] = {const_cast<char*>(programa.constData()), status.data(), caminho.data(), nullptr};
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&acoes, arquivoDeErro, STDERR_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, programa.constData(), &acoes, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    ::close(tubo[1]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    QByteArray erro(4096, '\0');
+    erro.truncate(::pread(arquivoDeErro, erro.data(), static_cast<size_t>(erro.size()), 0));
+    ::close(arquivoDeErro);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 5);
+    EXPECT_EQ(QString::fromUtf8(erro), QStringLiteral("A saída padrão não aceita mais linhas.\n"));
 }
 
 // A step interrupted in its middle shows in --status.

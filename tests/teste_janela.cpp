@@ -13,19 +13,23 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
 #include "db/firebird/Connection.h"
+#include "app/BarraDeAndamento.h"
 #include "app/JanelaMainForm.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/Traducoes.h"
@@ -259,17 +263,22 @@ TEST(Janela, EstadoInicialLayoutEAncoras)
     EXPECT_EQ(janela.odBD->defaultSuffix(), QStringLiteral("fdb"));
     EXPECT_EQ(janela.odBD->nameFilters(), QStringList{QStringLiteral("Firebird DB (*.fdb)")});
     EXPECT_EQ(janela.caminhoExe(), caminhoExe());
+    // Under the buttons, the row that tells where a run is: empty until one.
+    EXPECT_EQ(janela.barraDeAndamento->geometry(), QRect(8, 446, 608, 16));
+    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().isEmpty());
+    EXPECT_EQ(janela.barraDeAndamento->pbProgresso->value(), 0);
 
     janela.resize(800, 600);
     QApplication::processEvents();
-    EXPECT_EQ(janela.lbLog->geometry(), QRect(8, 8, 784, 560));
-    EXPECT_EQ(janela.lbCaminho->geometry(), QRect(112, 578, 473, 13));
-    EXPECT_EQ(janela.btAtualizar->geometry(), QRect(696, 572, 96, 25));
+    EXPECT_EQ(janela.lbLog->geometry(), QRect(8, 8, 784, 534));
+    EXPECT_EQ(janela.lbCaminho->geometry(), QRect(112, 552, 473, 13));
+    EXPECT_EQ(janela.btAtualizar->geometry(), QRect(696, 546, 96, 25));
+    EXPECT_EQ(janela.barraDeAndamento->geometry(), QRect(8, 578, 784, 16));
 
     janela.resize(300, 200);
     QApplication::processEvents();
     EXPECT_GE(janela.width(), 624);
-    EXPECT_GE(janela.height(), 442);
+    EXPECT_GE(janela.height(), 468);
 }
 
 TEST(Janela, OrdemDeTabulacao)
@@ -294,9 +303,15 @@ TEST(Janela, EscolherArquivoMudaCaminhoBotaoEPastaDeTrabalho)
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(banco.pasta()).canonicalPath());
 
-    // Cancelling afterwards changes nothing.
-    quandoAparecer<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    // Cancelling afterwards changes nothing. The dialog opened in the
+    // chosen database's folder.
+    QString pastaDoDialogo;
+    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+        pastaDoDialogo = d->directory().absolutePath();
+        d->reject();
+    });
     janela.btProcurarClick();
+    EXPECT_EQ(QDir(pastaDoDialogo).canonicalPath(), QDir(banco.pasta()).canonicalPath());
     EXPECT_EQ(janela.lbCaminho->text(), banco.caminho());
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
 }
@@ -440,7 +455,11 @@ TEST(Janela, ErroDaConexaoNaCaixaComPontoFinalEJanelaSegue)
         caixa->accept();
     });
     esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
-    EXPECT_EQ(titulo, QStringLiteral("teste_janela"));
+    EXPECT_EQ(titulo, janela.windowTitle());
+    EXPECT_EQ(janela.barraDeAndamento->desfecho(), BarraDeAndamento::Desfecho::falha);
+    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
+        QStringLiteral("A atualização terminou com um erro antes do primeiro passo.")))
+        << janela.barraDeAndamento->lbSituacao->text().toStdString();
     EXPECT_EQ(icone, QMessageBox::Critical);
     EXPECT_TRUE(texto.contains(QStringLiteral("nao-existe.fdb"))) << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(u'.'));
@@ -464,10 +483,195 @@ TEST(Janela, AtualizarPeloBotaoEscreveOLogEmOrdem)
     EXPECT_EQ(itens(janela.lbLog), linhasSemPassos(28) + linhasSemPassos(28));
 }
 
+// The state of the row under the log at one moment.
+struct Andamento {
+    QString texto;
+    int minimo = 0, maximo = 0, valor = 0;
+    bool atividade = false;  // the activity bar shown, with no end
+    qint64 decorridoNs = 0;
+};
+Andamento andamentoDe(const TJanelaMain& janela)
+{
+    const BarraDeAndamento* barra = janela.barraDeAndamento;
+    return {barra->lbSituacao->text(),
+            barra->pbProgresso->minimum(),
+            barra->pbProgresso->maximum(),
+            barra->pbProgresso->value(),
+            barra->pbAtividade->isVisible() && barra->pbAtividade->maximum() == 0,
+            barra->andamento().decorridoNs()};
+}
+
+// When a run ends, its outcome is seen without scrolling: the text under the
+// buttons says it, in a colour that tells a failure from a success; the last
+// line is in view and, when it is a step's error, selected.
+TEST(Janela, ODesfechoAVistaSemRolar)
+{
+    BancoDeTeste banco;
+    // Version 4 seeds the demand variable 201; one already there stops that step.
+    banco.executar(QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')"));
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    struct Visto {
+        QString texto;
+        QColor cor;
+        BarraDeAndamento::Desfecho desfecho;
+        bool ultimaVisivel, ultimaSelecionada;
+        int rolagem;
+    };
+    const auto ver = [&] {
+        QCoreApplication::processEvents();
+        const QLabel* situacao = janela.barraDeAndamento->lbSituacao;
+        QListWidgetItem* ultima = janela.lbLog->item(janela.lbLog->count() - 1);
+        return Visto{situacao->text(),
+                     situacao->palette().color(QPalette::WindowText),
+                     janela.barraDeAndamento->desfecho(),
+                     // its whole height within the list's visible area
+                     janela.lbLog->visualItemRect(ultima).top() >= 0
+                         && janela.lbLog->visualItemRect(ultima).bottom() <= janela.lbLog->viewport()->rect().bottom(),
+                     ultima->isSelected() && janela.lbLog->currentItem() == ultima,
+                     janela.lbLog->verticalScrollBar()->value()};
+    };
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    const Visto falha = ver();
+    ASSERT_TRUE(janela.lbLog->linha(janela.lbLog->count() - 1).startsWith(QStringLiteral("  Erro: ")));
+    banco.executar(QStringLiteral("delete from VARIAVEIS where VAR_ID = 201"));
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    const Visto sucesso = ver();
+
+    EXPECT_TRUE(falha.texto.startsWith(
+        QStringLiteral("A atualização parou na versão 4 com um erro; o banco de dados ficou na versão 3.")))
+        << falha.texto.toStdString();
+    EXPECT_EQ(falha.desfecho, BarraDeAndamento::Desfecho::falha);
+    EXPECT_GT(falha.rolagem, 0);  // the error was below the fold
+    EXPECT_TRUE(falha.ultimaVisivel);
+    EXPECT_TRUE(falha.ultimaSelecionada);
+
+    EXPECT_TRUE(sucesso.texto.startsWith(QStringLiteral("Banco de dados atualizado para a versão 28.")))
+        << sucesso.texto.toStdString();
+    EXPECT_EQ(sucesso.desfecho, BarraDeAndamento::Desfecho::sucesso);
+    EXPECT_TRUE(sucesso.ultimaVisivel);
+    EXPECT_FALSE(sucesso.ultimaSelecionada);
+
+    const QColor texto = janela.palette().color(QPalette::WindowText);
+    EXPECT_NE(falha.cor, sucesso.cor);
+    EXPECT_NE(falha.cor, texto);
+    EXPECT_NE(sucesso.cor, texto);
+}
+
+// The window program as `atualizador` runs it (the same start-up and signal
+// handling), with a database chosen and, unless told not to, the button
+// pressed: its log lines come on standard output.
+class ProgramaDaJanela {
+public:
+    ProgramaDaJanela(const QString& banco, bool executar)
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        processo_.setProcessEnvironment(ambiente);
+        processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList argumentos{banco};
+        if (!executar)
+            argumentos << QStringLiteral("--sem-executar");
+        processo_.start(caminhoExe() + QStringLiteral("janela-executando"), argumentos);
+    }
+    ~ProgramaDaJanela()
+    {
+        if (processo_.state() != QProcess::NotRunning) {
+            processo_.kill();
+            processo_.waitForFinished(-1);
+        }
+    }
+    // The lines up to `linha`, which is the last; all of them if it never comes.
+    QStringList lerAte(const QString& linha)
+    {
+        QStringList lidas;
+        while (lidas.isEmpty() || lidas.last() != linha) {
+            while (!processo_.canReadLine())
+                if (!processo_.waitForReadyRead(-1))
+                    return lidas + QString::fromUtf8(processo_.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            lidas << QString::fromUtf8(processo_.readLine()).chopped(1);
+        }
+        return lidas;
+    }
+    void sinal(int numero) { ::kill(static_cast<pid_t>(processo_.processId()), numero); }
+    // Whether the program ended by itself, with 0.
+    bool terminouComZero()
+    {
+        processo_.waitForFinished(-1);
+        return processo_.exitStatus() == QProcess::NormalExit && processo_.exitCode() == 0;
+    }
+
+private:
+    QProcess processo_;
+};
+
+// SIGTERM or SIGINT to a window with no run in progress ends the program,
+// also once a run has attached a database through the Firebird client
+// (which answers those signals itself unless told not to).
+TEST(Janela, SinalSemExecucaoTerminaOPrograma)
+{
+    struct Caso {
+        const char* nome;
+        int sinal;
+        bool executarAntes;
+    };
+    const Caso casos[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM depois de uma execução", SIGTERM, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        BancoDeTeste banco;
+        ProgramaDaJanela programa(banco.caminho(), caso.executarAntes);
+        const QStringList lidas = programa.lerAte(caso.executarAntes ? QStringLiteral("#fim") : QStringLiteral("#janela"));
+        if (caso.executarAntes) {
+            EXPECT_TRUE(lidas.contains(QStringLiteral("--- Versão atualizada! ---"))) << lidas.join(u'\n').toStdString();
+        }
+        programa.sinal(caso.sinal);
+        EXPECT_TRUE(programa.terminouComZero());
+    }
+}
+
+// SIGTERM during a run: the run goes on to the end of the step under way,
+// records its version, and the program ends.
+TEST(Janela, SinalDuranteAExecucaoTerminaAoFimDoPasso)
+{
+    BancoDeTeste banco;
+    ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+    ProgramaDaJanela programa(banco.caminho(), true);
+    programa.lerAte(QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
+    // The run opens the file right after that line.
+    QEventLoop laco;
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (arquivo.segurando())
+            laco.quit();
+    });
+    relogio.start();
+    laco.exec();
+    programa.sinal(SIGTERM);
+    programa.lerAte(QStringLiteral("#encerrando"));
+    arquivo.soltar();
+    const QStringList lidas = programa.lerAte(QStringLiteral("#fim"));
+    EXPECT_TRUE(programa.terminouComZero());
+    ASSERT_GE(lidas.size(), 2);
+    EXPECT_EQ(lidas.at(lidas.size() - 2),
+              QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão 9."))
+        << lidas.join(u'\n').toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("9"));
+}
+
 // While a run is held inside version 9's first transaction, the window's
 // thread goes on: its timer fires, the lines so far are in the list, it
 // resizes and repaints, and it takes no command; afterwards it has the
-// headless command's log and takes commands again.
+// headless command's log and takes commands again. The row under the
+// buttons follows the run: the step under way out of 28 on the bar and in
+// the text (version 9, then version 25, where a second file holds it); while
+// a statement holds the run, the activity bar moves and the window's timer
+// keeps the time going.
 TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
 {
     BancoDeTeste banco(bancoGrande(escalaDoBancoGrande));
@@ -482,6 +686,8 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     janela.show();
     escolher(janela, banco.caminho());
     ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+    ArquivoQueSegura arquivoDaVersao25(banco.pasta() + QStringLiteral("/update25_0.sql"));
+    const QString linhaAntesDoArquivo25 = QStringLiteral("Criando procedure READ_PARAMETER...");
 
     // Any file dialog from here on comes from a click that acted.
     Resposta<QFileDialog> dialogoInesperado([](QFileDialog* d) { d->reject(); });
@@ -503,6 +709,8 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
         QStringList linhas;
         QRect logRedimensionado;
         bool repintou = false;
+        Andamento naVersao9, naVersao25;
+        bool relogioDaJanelaAtivo = false;
     } durante;
     int fase = 0;
     QTimer relogio;
@@ -528,8 +736,17 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
             // The resize and the repaint went through while the run waits.
             durante.logRedimensionado = janela.lbLog->geometry();
             durante.repintou = true;
-            relogio.stop();
+            // One statement holds the run: the window's own timer keeps
+            // redrawing the text with the time.
+            durante.naVersao9 = andamentoDe(janela);
+            durante.relogioDaJanelaAtivo = janela.barraDeAndamento->relogio().isActive();
             arquivo.soltar();
+            fase = 3;
+        } else if (fase == 3 && arquivoDaVersao25.segurando() && janela.lbLog->count() > 0
+                   && janela.lbLog->linha(janela.lbLog->count() - 1) == linhaAntesDoArquivo25) {
+            durante.naVersao25 = andamentoDe(janela);
+            relogio.stop();
+            arquivoDaVersao25.soltar();
         }
     });
     relogio.start();
@@ -544,7 +761,23 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     EXPECT_EQ(semOCaminhoDaCopia(durante.linhas),
               semOCaminhoDaCopia(esperado.mid(0, esperado.indexOf(linhaAntesDoArquivo) + 1)));
     EXPECT_TRUE(durante.repintou);
-    EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 560));
+    EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 534));
+
+    // Step 9 of 28 under way, 8 done; no earlier run of this database, so no
+    // time left is shown.
+    EXPECT_TRUE(durante.naVersao9.texto.startsWith(QStringLiteral("Versão 9 — passo 9 de 28 · ")))
+        << durante.naVersao9.texto.toStdString();
+    EXPECT_TRUE(durante.naVersao9.texto.contains(QStringLiteral(" decorridos"))) << durante.naVersao9.texto.toStdString();
+    EXPECT_FALSE(durante.naVersao9.texto.contains(QStringLiteral("restantes"))) << durante.naVersao9.texto.toStdString();
+    EXPECT_EQ(std::tie(durante.naVersao9.minimo, durante.naVersao9.maximo, durante.naVersao9.valor), std::tuple(0, 28, 8));
+    EXPECT_TRUE(durante.naVersao9.atividade);
+    EXPECT_TRUE(durante.relogioDaJanelaAtivo);
+    // Further on: the bar moved, and the time went on.
+    EXPECT_TRUE(durante.naVersao25.texto.startsWith(QStringLiteral("Versão 25 — passo 25 de 28 · ")))
+        << durante.naVersao25.texto.toStdString();
+    EXPECT_EQ(std::tie(durante.naVersao25.minimo, durante.naVersao25.maximo, durante.naVersao25.valor), std::tuple(0, 28, 24));
+    EXPECT_TRUE(durante.naVersao25.atividade);
+    EXPECT_GT(durante.naVersao25.decorridoNs, durante.naVersao9.decorridoNs);
 
     // Nothing clicked during the run acts now that it is over.
     QCoreApplication::processEvents();
@@ -556,6 +789,11 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
     EXPECT_TRUE(janela.btProcurar->isEnabled());
     EXPECT_EQ(janela.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
+        QStringLiteral("Banco de dados atualizado para a versão 28.")));
+    EXPECT_FALSE(janela.barraDeAndamento->relogio().isActive());
+    EXPECT_EQ(andamentoDe(janela).valor, 28);
+    EXPECT_FALSE(andamentoDe(janela).atividade);
 }
 
 // Another attachment uses the database: the run stops before anything
@@ -594,12 +832,12 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
 {
     struct Caso {
         const char* nome;
-        QMessageBox::StandardButton resposta;
+        const char* resposta;  // the button's text
         bool fecha;
     };
     const Caso casos[] = {
-        {"fechar ao fim do passo", QMessageBox::Yes, true},
-        {"continuar", QMessageBox::No, false},
+        {"fechar ao fim do passo", "Fechar ao fim do passo", true},
+        {"continuar", "Continuar", false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -609,7 +847,9 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
         escolher(janela, banco.caminho());
         ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
 
-        QString pergunta, sim, nao;
+        QString pergunta, situacaoDepoisDaPergunta;
+        QStringList botoes;
+        bool continuarNeutro = false;
         bool visivelDepoisDaPergunta = false;
         QTimer relogio;
         relogio.setInterval(10);
@@ -619,12 +859,22 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
             relogio.stop();
             quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
                 pergunta = caixa->text();
-                sim = caixa->button(QMessageBox::Yes)->text();
-                nao = caixa->button(QMessageBox::No)->text();
-                caixa->button(caso.resposta)->click();
+                QAbstractButton* responder = nullptr;
+                for (QAbstractButton* botao : caixa->buttons()) {
+                    botoes << botao->text();
+                    if (botao->text() == QString::fromUtf8(caso.resposta))
+                        responder = botao;
+                    // The safe answer has no stock "No" look: a button of
+                    // its own, with no icon.
+                    if (botao->text() == QStringLiteral("Continuar"))
+                        continuarNeutro = caixa->standardButton(botao) == QMessageBox::NoButton && botao->icon().isNull();
+                }
+                ASSERT_NE(responder, nullptr);
+                responder->click();
             });
             janela.close();
             visivelDepoisDaPergunta = janela.isVisible();
+            situacaoDepoisDaPergunta = janela.barraDeAndamento->lbSituacao->text();
             arquivo.soltar();
         });
         relogio.start();
@@ -632,9 +882,12 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
         relogio.stop();
 
         EXPECT_TRUE(pergunta.contains(QStringLiteral("Uma atualização está em andamento."))) << pergunta.toStdString();
-        EXPECT_EQ(sim, QStringLiteral("Fechar ao fim do passo"));
-        EXPECT_EQ(nao, QStringLiteral("Continuar"));
+        botoes.sort();
+        EXPECT_EQ(botoes, QStringList({QStringLiteral("Continuar"), QStringLiteral("Fechar ao fim do passo")}));
+        EXPECT_TRUE(continuarNeutro);
         EXPECT_TRUE(visivelDepoisDaPergunta);
+        EXPECT_EQ(situacaoDepoisDaPergunta.contains(QStringLiteral("a janela fecha ao fim deste passo")), caso.fecha)
+            << situacaoDepoisDaPergunta.toStdString();
         EXPECT_EQ(janela.isVisible(), !caso.fecha);
         const QStringList linhas = itens(janela.lbLog);
         if (!caso.fecha) {
