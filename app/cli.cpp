@@ -20,6 +20,8 @@
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
 #include "motor/Conexoes.h"
+#include "motor/Desligamento.h"
+#include "motor/ErroInterno.h"
 #include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
@@ -139,6 +141,8 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
 {
     const Atualizador::Situacao s = atualizador.lerSituacao(caminho);
     terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(s.versao));
+    if (s.desligado)
+        terminal.escrever(textoDoBancoDesligado(caminho));
     if (!s.temPassosPendentes())
         return atualizado;
     for (int v = s.versao + 1; v <= Atualizador::versaoMaisAlta; ++v) {
@@ -156,6 +160,7 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
 int main(int argc, char** argv)
 {
     QCoreApplication aplicacao(argc, argv);
+    terminarComMensagemEmErroInterno();
     fb::nomesDeArquivoEmUtf8();
     QCoreApplication::setApplicationVersion(QStringLiteral(ATUALIZADOR_VERSAO " (leva o banco de dados à versão %1)")
                                                 .arg(Atualizador::versaoMaisAlta));

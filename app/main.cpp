@@ -1,4 +1,5 @@
-// The tool's window. It reads no arguments and always exits with 0.
+// The tool's window. It reads no arguments and exits with 0 (with 2 only
+// after an error that nothing could catch: motor/ErroInterno.h).
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@
 #include "db/firebird/Cliente.h"
 #include "app/Traducoes.h"
 #include "app/TratadorErros.h"
+#include "motor/ErroInterno.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ public:
 int main(int argc, char** argv)
 {
     Aplicacao aplicacao(argc, argv);
+    terminarComMensagemEmErroInterno();
     fb::nomesDeArquivoEmUtf8();
     carregarTraducoesDoQt();
     try {
