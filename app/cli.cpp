@@ -141,18 +141,16 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
 {
     const Atualizador::Situacao s = atualizador.lerSituacao(caminho);
     terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(s.versao));
-    if (s.desligado)
-        terminal.escrever(textoDoBancoDesligado(caminho));
-    if (!s.temPassosPendentes())
-        return atualizado;
-    for (int v = s.versao + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+    for (int v = s.versao + 1; s.temPassosPendentes() && v <= Atualizador::versaoMaisAlta; ++v) {
         terminal.escrever(QStringLiteral("Aplicando atualizações para a versão %1...").arg(v));
         if (v == s.versao + 1 && s.aplicadasDoPrimeiroPasso > 0)
             terminal.escrever(QStringLiteral("  (a retomar: %1 de %2 transações já aplicadas)")
                                   .arg(s.aplicadasDoPrimeiroPasso)
                                   .arg(transacoesDaVersao(v)));
     }
-    return passosPendentes;
+    if (s.desligado)
+        terminal.escrever(textoDoBancoDesligado(caminho));
+    return s.temPassosPendentes() ? passosPendentes : atualizado;
 }
 
 }  // namespace
