@@ -6,6 +6,7 @@
 #include "app/PedidoDeEncerramento.h"
 #include "app/Traducoes.h"
 #include "app/TratadorErros.h"
+#include "motor/ErroInterno.h"
 #include "app/VigiaDaJanelaNativa.h"
 #include "db/firebird/Cliente.h"
 
@@ -32,6 +33,7 @@ public:
 int executarPrograma(int argc, char** argv, const std::function<void(TJanelaMain&)>& depoisDeCriar)
 {
     Aplicacao aplicacao(argc, argv);
+    terminarComMensagemEmErroInterno();
     fb::nomesDeArquivoEmUtf8();
     carregarTraducoesDoQt();
     // Made before the window and gone after it: a signal while the window

@@ -25,6 +25,8 @@
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
 #include "motor/Ensaio.h"
+#include "motor/Desligamento.h"
+#include "motor/ErroInterno.h"
 #include "motor/Instalacao.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
@@ -163,16 +165,16 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
 {
     const Atualizador::Situacao s = atualizador.lerSituacao(caminho);
     terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(s.versao));
-    if (!s.temPassosPendentes())
-        return atualizado;
-    for (int v = s.versao + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+    for (int v = s.versao + 1; s.temPassosPendentes() && v <= Atualizador::versaoMaisAlta; ++v) {
         terminal.escrever(QStringLiteral("Aplicando atualizações para a versão %1...").arg(v));
         if (v == s.versao + 1 && s.aplicadasDoPrimeiroPasso > 0)
             terminal.escrever(QStringLiteral("  (a retomar: %1 de %2 transações já aplicadas)")
                                   .arg(s.aplicadasDoPrimeiroPasso)
                                   .arg(transacoesDaVersao(v)));
     }
-    return passosPendentes;
+    if (s.desligado)
+        terminal.escrever(textoDoBancoDesligado(caminho));
+    return s.temPassosPendentes() ? passosPendentes : atualizado;
 }
 
 int verificacao(Atualizador& atualizador, Terminal& terminal, const QString& caminho)
@@ -199,6 +201,7 @@ int verificacao(Atualizador& atualizador, Terminal& terminal, const QString& cam
 int main(int argc, char** argv)
 {
     QCoreApplication aplicacao(argc, argv);
+    terminarComMensagemEmErroInterno();
     fb::nomesDeArquivoEmUtf8();
     QCoreApplication::setApplicationVersion(QStringLiteral(ATUALIZADOR_VERSAO " (leva o banco de dados à versão %1)")
                                                 .arg(Atualizador::versaoMaisAlta));

@@ -1,4 +1,5 @@
-// The tool's window. It reads no arguments and always exits with 0.
+// The tool's window. It reads no arguments and exits with 0 (with 2 only
+// after an error that nothing could catch: motor/ErroInterno.h).
 
 #include "app/Programa.h"
 

@@ -12,12 +12,15 @@
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/Desligamento.h"
 #include "motor/EstadosEsperados.h"
 #include "motor/ExecucaoPasso.h"
 #include "motor/IdentificadoresOrfaos.h"
 #include "motor/Previa.h"
 #include "motor/RegistroDaExecucao.h"
+#include "motor/RestosDeCopia.h"
 #include "motor/Retomada.h"
+#include "motor/ValidacaoDoArquivo.h"
 
 TmodDatabase* modDatabase = nullptr;
 
@@ -73,6 +76,7 @@ std::unique_ptr<TmodDatabase> conectar(DonoDoModulo& dono, const QString& caminh
     try {
         return std::make_unique<TmodDatabase>(dono, caminho, QStringLiteral("sysdba"));
     } catch (const Erro& e) {
+        conferirRecusaPorDesligamento(e, caminho);
         if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
             throw;
         throw OutrasConexoes(QStringLiteral("O banco de dados %1 está aberto por outro programa neste computador; nada "
@@ -234,6 +238,8 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
     }
     log(QStringLiteral("Conexão efetuada!"));
     registro_->conectado(modulo.db.versaoDoServidor(), embutido(modulo));
+    Desligamento desligamento(modulo, [this](const QString& linha) { log(linha); },
+                              [this](const QString& linha) { registro_->linha(linha); });
 
     int versao = lerVersao(modulo);
     log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
@@ -241,12 +247,16 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
 
     if (versao >= 0 && versao < versaoMaisAlta) {
         conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
+        encerrarRestosDeCopia(modulo, [this](const QString& linha) { log(linha); });
         conferirQueOArquivoTemTodasAsPaginas(modulo);
         plano_ = planejar(modulo, versao);
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
         if (conferirEstados)
             conferirPassosPendentes(plano_->forma, versao, plano_->aplicadas, caminhoExe_);
+        if (plano_->aplicadas > 0 || plano_->orfaos > 0 || plano_->sobrouDescartavel)
+            corrigirInventarioDePaginas(modulo, [this](const QString& linha) { registro_->linha(linha); });
         const bool copiou = fazerCopia && copiar(modulo, versao);
+        desligamento.desligar();
         const bool limpou = limparRestos(*plano_);
         if (copiou || limpou)
             log(QString());
@@ -275,6 +285,7 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         versao = versaoMaisAlta;
     }
     carimbarVersao(modulo, versao);
+    desligamento.religar();
     log(QStringLiteral("--- Versão atualizada! ---"));
     return Fim::atualizado;
 }
@@ -361,6 +372,7 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
     ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
     Situacao situacao;
     situacao.versao = lerVersao(*execucao.modulo);
+    situacao.desligado = estaDesligado(*execucao.modulo);
     if (situacao.temPassosPendentes())
         situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
     return situacao;

@@ -54,6 +54,7 @@ public:
     struct Situacao {
         int versao = 0;
         int aplicadasDoPrimeiroPasso = 0;
+        bool desligado = false;  // left shut down by a run (see motor/Desligamento.h)
         bool temPassosPendentes() const { return versao >= 0 && versao < versaoMaisAlta; }
     };
     Situacao lerSituacao(const QString& caminho);

@@ -20,6 +20,7 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/Servico.h"
 #include "motor/NomeDoBanco.h"
+#include "motor/ValidacaoDoArquivo.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ QString nomeDaCopia(const QString& pasta, const QString& banco, int versao, cons
                                     .arg(QFileInfo(banco).completeBaseName())
                                     .arg(versao)
                                     .arg(quando.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+}
+
+// The name of the copy, with "-2", "-3"... before ".nbk" when a copy of the
+// same second is already there.
+QString nomeLivre(const QString& nome)
+{
+    QString livre = nome;
+    for (int n = 2; QFileInfo::exists(livre) || QFileInfo::exists(livre + QStringLiteral(".parcial")); ++n)
+        livre = nome.chopped(4) + QStringLiteral("-%1.nbk").arg(n);
+    return livre;
 }
 
 // The main file stays as it is while the database is locked for backup:
@@ -177,7 +188,7 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
     if (disco.isValid() && disco.bytesAvailable() < necessario)
         throw Erro(falha(QStringLiteral("Não há espaço em %1: a cópia precisa de %2 e há %3 livres.")
                              .arg(pasta, tamanhoLegivel(necessario), tamanhoLegivel(disco.bytesAvailable()))));
-    const QString destino = nomeDaCopia(pasta, arquivo, versao, quando);
+    const QString destino = nomeLivre(nomeDaCopia(pasta, arquivo, versao, quando));
     QFile parcial(destino + QStringLiteral(".parcial"));
     if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(parcial.fileName(), parcial.errorString())));
@@ -241,11 +252,17 @@ void conferirQueOArquivoTemTodasAsPaginas(TmodDatabase& modulo)
     // The server counts the file's pages (MON$PAGES) from its size.
     const qint64 noArquivo = lerValor(modulo, QStringLiteral("select MON$PAGES from MON$DATABASE")).toLongLong();
     const qint64 emUso = modulo.db.paginasEmUso();
-    if (emUso > noArquivo)
+    if (emUso <= noArquivo)
+        return;
+    // A full disk also leaves the file shorter than the pages counted in
+    // use, with every page the database reads in it: the engine tells which.
+    if (const std::optional<QString> defeitos = defeitosAchadosPeloMotor(modulo))
         throw Erro(QStringLiteral("O arquivo do banco de dados está danificado: tem %1 páginas, e o banco conta %2 em "
-                                  "uso; nada foi alterado. Restaure uma cópia anterior do banco")
+                                  "uso; a validação do Firebird achou: %3; nada foi alterado. Restaure uma cópia "
+                                  "anterior do banco")
                        .arg(noArquivo)
-                       .arg(emUso));
+                       .arg(emUso)
+                       .arg(*defeitos));
 }
 
 QString arquivoDoBanco(TmodDatabase& modulo)

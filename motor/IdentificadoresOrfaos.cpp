@@ -6,22 +6,15 @@ const QString tabelaDescartavel = QStringLiteral("ATUALIZADOR_ID_LIVRE");
 
 int identificadoresOrfaos(TmodDatabase& modulo)
 {
-    auto sql = CriarSQL(modulo,
-                        QStringLiteral("select distinct p.RDB$RELATION_ID, d.RDB$RELATION_ID from RDB$PAGES p"
-                                       " cross join RDB$DATABASE d"
-                                       " where p.RDB$RELATION_ID >= d.RDB$RELATION_ID and not exists"
-                                       " (select 1 from RDB$RELATIONS r where r.RDB$RELATION_ID = p.RDB$RELATION_ID)"
-                                       " order by 1"),
-                        nullptr);
-    int seguidos = 0;
-    for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
-        const Statement& s = sql->statement();
-        if (s.fieldAt(0).asInteger() != s.fieldAt(1).asInteger() + seguidos)
-            break;
-        ++seguidos;
-    }
-    sql->Liberar();
-    return seguidos;
+    // A commit that failed (killed, or on a full disk) may leave several such
+    // numbers, not all next to each other: the counter moves past the highest.
+    const QString maior = lerValor(modulo, QStringLiteral("select max(p.RDB$RELATION_ID) - d.RDB$RELATION_ID + 1"
+                                                          " from RDB$PAGES p cross join RDB$DATABASE d"
+                                                          " where p.RDB$RELATION_ID >= d.RDB$RELATION_ID and not exists"
+                                                          " (select 1 from RDB$RELATIONS r"
+                                                          " where r.RDB$RELATION_ID = p.RDB$RELATION_ID)"
+                                                          " group by d.RDB$RELATION_ID"));
+    return maior.isEmpty() ? 0 : maior.toInt();
 }
 
 bool sobrouTabelaDescartavel(TmodDatabase& modulo)

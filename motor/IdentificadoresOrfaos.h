@@ -14,8 +14,8 @@ class TmodDatabase;
 // The scratch table: created and dropped at once, never left behind.
 extern const QString tabelaDescartavel;
 
-// How many numbers, from the next one to be handed out, are taken by pages
-// of tables that do not exist.
+// How many numbers, from the next one to be handed out, the counter must move
+// to pass every number taken by pages of tables that do not exist.
 int identificadoresOrfaos(TmodDatabase& modulo);
 
 // Whether a scratch table was left by a run killed between its two commits.

@@ -116,9 +116,10 @@ TEST(OutrasConexoes, InsercaoPendenteDeOutraConexaoRecusaENadaSePerdeDepois)
               QStringLiteral("Padaria Pão de Açúcar nº 2"));
 }
 
-// The attachments are looked at again before each step: one that arrives
-// during a run stops it at the next step, with the steps before it applied.
-TEST(OutrasConexoes, QuemChegaDuranteAExecucaoAParaNoProximoPasso)
+// Once the run has begun, the database takes no one else until it ends: a
+// service arriving through the server in the middle of the run is refused by
+// the engine, the run goes on to the end, and then the service attaches.
+TEST(OutrasConexoes, QuemChegaDuranteAExecucaoERecusadoPeloMotor)
 {
     BancoDeTeste banco;
     class ChegaNaVersao3 : public Interlocutor {
@@ -127,12 +128,18 @@ TEST(OutrasConexoes, QuemChegaDuranteAExecucaoAParaNoProximoPasso)
         void linha(const QString& texto) override { linhas << texto; }
         bool continuar(const Fronteira& f) override
         {
-            if (f.versao == 3 && f.carimbo)
-                chegou = std::make_unique<Sessao>(caminho_, QStringLiteral("COMMSVC"));
+            if (f.versao == 3 && f.carimbo) {
+                try {
+                    Sessao chegou(caminho_, QStringLiteral("COMMSVC"));
+                    ADD_FAILURE() << "a conexão foi aceita durante a execução";
+                } catch (const Erro& e) {
+                    recusa = e.textoCompleto();
+                }
+            }
             return true;
         }
         QStringList linhas;
-        std::unique_ptr<Sessao> chegou;
+        QString recusa;
 
     private:
         QString caminho_;
@@ -140,20 +147,11 @@ TEST(OutrasConexoes, QuemChegaDuranteAExecucaoAParaNoProximoPasso)
     // Through the server from the start, so that the others can attach.
     Atualizador atualizador(interlocutor, caminhoExe());
     QDir::setCurrent(banco.pasta());
-    EXPECT_THROW(
-        {
-            try {
-                atualizador.executar(QStringLiteral("127.0.0.1:") + banco.caminho(), false);
-            } catch (const OutrasConexoes& e) {
-                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("parou antes da versão 4"))) << e.what();
-                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("- COMMSVC"))) << e.what();
-                throw;
-            }
-        },
-        OutrasConexoes);
-    interlocutor.chegou.reset();
-    EXPECT_EQ(banco.versao(), QStringLiteral("3"));
-    EXPECT_EQ(interlocutor.linhas.last(), linhasDosPassos(3, 3).last());
+    EXPECT_EQ(atualizador.executar(QStringLiteral("127.0.0.1:") + banco.caminho(), false), Atualizador::Fim::atualizado);
+    EXPECT_TRUE(interlocutor.recusa.contains(QStringLiteral("shutdown"))) << interlocutor.recusa.toStdString();
+    EXPECT_EQ(interlocutor.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
+    Sessao depois(banco.caminho(), QStringLiteral("COMMSVC"));
+    depois.executar(QStringLiteral("update CLIENTES set NOME = NOME where 1 = 0"));
 }
 
 // Through the server both runs attach; the one that attached first goes on,

@@ -47,7 +47,21 @@ void preencherDpb(fb::BlocoDeParametros& dpb, const QStringList& params)
     for (const QString& linha : params) {
         const qsizetype igual = linha.indexOf(u'=');
         const QString chave = linha.left(igual).trimmed().toLower();
-        dpb.texto(tagDoParametro(chave), (igual < 0 ? QString() : linha.mid(igual + 1)).toUtf8());
+        const QString valor = igual < 0 ? QString() : linha.mid(igual + 1);
+        if (chave == u"shutdown" && valor == u"single") {
+            // Only this attachment stays; no other is forced out.
+            dpb.inteiro(isc_dpb_shutdown, isc_dpb_shut_single | isc_dpb_shut_attachment);
+            continue;
+        }
+        if (chave == u"shutdown_delay") {
+            dpb.inteiro(isc_dpb_shutdown_delay, valor.toInt());
+            continue;
+        }
+        if (chave == u"online" && valor == u"normal") {
+            dpb.inteiro(isc_dpb_online, isc_dpb_shut_normal);
+            continue;
+        }
+        dpb.texto(tagDoParametro(chave), valor.toUtf8());
     }
 }
 

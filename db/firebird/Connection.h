@@ -21,7 +21,12 @@ public:
 
     QString databaseName;
     // Understood keys: user_name, password, lc_ctype, config (lines of
-    // firebird.conf for this attachment only).
+    // firebird.conf for this attachment only), shutdown=single with
+    // shutdown_delay=SECONDS (the attach shuts the database down to this one
+    // attachment of the administrator or owner: it refuses new ones at once,
+    // waits up to the delay for the others to leave, and fails if they did
+    // not) and online=normal (the attach brings a database that was shut
+    // down back to normal use).
     QStringList params;
 
     void open();

@@ -45,7 +45,29 @@ void Servico::restaurarComNbackup(const QString& arquivo, const QString& banco)
     executar(acao);
 }
 
-void Servico::executar(fb::BlocoDeParametros& acao)
+QStringList Servico::validar(const QString& banco, bool corrigir)
+{
+    fb::BlocoDeParametros acao(Firebird::IXpbBuilder::SPB_START);
+    acao.marca(isc_action_svc_repair)
+        .texto(isc_spb_dbname, banco.toUtf8())
+        .inteiro(isc_spb_options,
+                 isc_spb_rpr_validate_db | isc_spb_rpr_full | (corrigir ? 0 : isc_spb_rpr_check_db));
+    QStringList linhas;
+    try {
+        executar(acao, &linhas);
+    } catch (const Erro& e) {
+        // What the validation found comes as the action's error: its summary
+        // line, then one line per kind of error or warning with its count.
+        constexpr long resumoDaValidacao = 335740952L;  // "Summary of validation errors"
+        if (e.codigos().empty() || e.codigos().front() != resumoDaValidacao)
+            throw;
+        for (const QString& linha : e.mensagem().split(QStringLiteral("\r\n")))
+            linhas << linha.simplified();
+    }
+    return linhas;
+}
+
+void Servico::executar(fb::BlocoDeParametros& acao, QStringList* linhas)
 {
     fb::Status status;
     servico_->start(&status, acao.tamanho(), acao.bytes());
@@ -62,5 +84,7 @@ void Servico::executar(fb::BlocoDeParametros& acao)
         const auto comprimento = static_cast<unsigned>(isc_portable_integer(resposta + 1, 2));
         if (comprimento == 0)
             break;
+        if (linhas)
+            *linhas << QString::fromUtf8(reinterpret_cast<const char*>(resposta + 3), comprimento).trimmed();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <firebird/Interface.h>
 
 #include "db/firebird/Cliente.h"
@@ -21,11 +22,20 @@ public:
     void copiarComNbackup(const QString& banco, const QString& arquivo);
     // The database `banco` made anew from the nbackup copy `arquivo`.
     void restaurarComNbackup(const QString& arquivo, const QString& banco);
+    // The engine's full validation of `banco`, changing nothing; it needs
+    // the database with no attachment. The lines it reported (none when it
+    // found nothing; else its summary, then a count of each kind of error or
+    // warning); an Erro when it could not read the database through.
+    // With `corrigir`, the validation also sets right the page bookkeeping
+    // (pages allocated to nothing are released, the page inventory made to
+    // match what is in use), as `gfix -validate -full` does; it never
+    // touches a record.
+    QStringList validar(const QString& banco, bool corrigir = false);
 
 private:
     // Starts the action the block describes and waits until the server
     // reports it finished; an error of the action is an Erro.
-    void executar(fb::BlocoDeParametros& acao);
+    void executar(fb::BlocoDeParametros& acao, QStringList* linhas = nullptr);
 
     Firebird::IService* servico_ = nullptr;
 };
