@@ -7,7 +7,6 @@
 #include <QStorageInfo>
 
 #include <cerrno>
-#include <future>
 #include <optional>
 #include <vector>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
 #include "db/firebird/Servico.h"
+#include "motor/ArquivoRestrito.h"
 #include "motor/NomeDoBanco.h"
 
 namespace {
@@ -72,15 +72,16 @@ private:
     bool travado_ = true;
 };
 
-void sincronizar(QFile& arquivo)
+// `nome` is the file's path: a QFile opened on a descriptor has none.
+void sincronizar(QFile& arquivo, const QString& nome)
 {
     if (!arquivo.flush() || ::fsync(arquivo.handle()) != 0)
-        throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString())));
+        throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(nome, arquivo.errorString())));
 }
 
 // Where the kernel cannot copy between the two files (an older kernel, some
 // file systems), the bytes pass through this process.
-void copiarPorAqui(QFile& origem, QFile& para)
+void copiarPorAqui(QFile& origem, QFile& para, const QString& nomeDoDestino)
 {
     std::vector<char> buffer(bloco);
     for (;;) {
@@ -90,13 +91,13 @@ void copiarPorAqui(QFile& origem, QFile& para)
         if (n == 0)
             return;
         if (para.write(buffer.data(), n) != n)
-            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(para.fileName(), para.errorString())));
+            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(nomeDoDestino, para.errorString())));
     }
 }
 
 // The file's bytes into `para`, copied by the kernel from file to file; not
 // yet on the disk.
-void copiarArquivo(const QString& de, QFile& para)
+void copiarArquivo(const QString& de, QFile& para, const QString& nomeDoDestino)
 {
     QFile origem(de);
     if (!origem.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -104,57 +105,81 @@ void copiarArquivo(const QString& de, QFile& para)
     for (bool primeira = true;; primeira = false) {
         const ssize_t n = ::copy_file_range(origem.handle(), nullptr, para.handle(), nullptr, bloco, 0);
         if (n < 0 && primeira && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-            return copiarPorAqui(origem, para);
+            return copiarPorAqui(origem, para, nomeDoDestino);
         if (n < 0)
             throw Erro(falha(QStringLiteral("Não foi possível copiar %1 para %2: %3")
-                                 .arg(de, para.fileName(), QString::fromLocal8Bit(std::strerror(errno)))));
+                                 .arg(de, nomeDoDestino, QString::fromLocal8Bit(std::strerror(errno)))));
         if (n == 0)
             return;
     }
 }
 
-// A whole file mapped for reading; empty when it cannot be.
-class Mapeado {
-public:
-    explicit Mapeado(const QString& caminho) : arquivo_(caminho)
-    {
-        if (arquivo_.open(QIODevice::ReadOnly) && arquivo_.size() > 0)
-            bytes_ = arquivo_.map(0, arquivo_.size());
-    }
-    bool ok() const { return bytes_ != nullptr || arquivo_.size() == 0; }
-    qint64 tamanho() const { return arquivo_.size(); }
-    const uchar* bytes() const { return bytes_; }
+// The copy is compared with the file a block at a time: the memory the check
+// takes does not grow with the database.
+constexpr qint64 blocoDeConferencia = 1024 * 1024;
 
-private:
-    QFile arquivo_;
-    uchar* bytes_ = nullptr;
-};
-
-// Whether the copy read back equals the file it was taken from; the reason
-// when it does not.
-std::optional<QString> diferencaDaCopia(const QString& original, const QString& copia)
+// The pages of the file that the cache holds are dropped: what is read next
+// comes from the disk. Only clean pages go, so it follows the flush.
+void esquecerDoCache(int fd)
 {
-    const Mapeado a(original);
-    const Mapeado b(copia);
-    if (!a.ok() || !b.ok())
-        return QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
-    if (a.tamanho() != b.tamanho() || std::memcmp(a.bytes(), b.bytes(), static_cast<size_t>(a.tamanho())) != 0)
-        return QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
-    return std::nullopt;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 }
 
-// Writes the copy to the disk and reads it back meanwhile: the one waits on
-// the disk, the other on memory.
-void gravarEConferir(const QString& original, QFile& copia)
+// Reads up to `n` bytes, fewer only at the end of the file; -1 on error.
+qint64 lerBloco(QFile& arquivo, char* destino, qint64 n)
 {
-    auto conferencia = std::async(std::launch::async, diferencaDaCopia, original, copia.fileName());
-    try {
-        sincronizar(copia);
-    } catch (...) {
-        conferencia.wait();
-        throw;
+    qint64 lidos = 0;
+    while (lidos < n) {
+        const qint64 r = arquivo.read(destino + lidos, n - lidos);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        lidos += r;
     }
-    if (const std::optional<QString> diferenca = conferencia.get())
+    return lidos;
+}
+
+// Whether the copy, read back from the disk, equals the file it was taken
+// from; the reason when it does not.
+std::optional<QString> diferencaDaCopia(const QString& original, const QString& copia)
+{
+    QFile a(original);
+    QFile b(copia);
+    if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
+    if (a.size() != b.size())
+        return QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
+    ::posix_fadvise(a.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(b.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> deA(blocoDeConferencia);
+    std::vector<char> deB(blocoDeConferencia);
+    std::optional<QString> diferenca;
+    for (;;) {
+        const qint64 na = lerBloco(a, deA.data(), blocoDeConferencia);
+        const qint64 nb = lerBloco(b, deB.data(), blocoDeConferencia);
+        if (na < 0 || nb < 0) {
+            diferenca = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
+            break;
+        }
+        if (na != nb || std::memcmp(deA.data(), deB.data(), static_cast<size_t>(na)) != 0) {
+            diferenca = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
+            break;
+        }
+        if (na == 0)
+            break;
+    }
+    // The copy is not needed again soon: it leaves the cache it came through.
+    esquecerDoCache(b.handle());
+    return diferenca;
+}
+
+// Writes the copy to the disk, then reads it back from there.
+void gravarEConferir(const QString& original, QFile& copia, const QString& caminhoDaCopia)
+{
+    sincronizar(copia, caminhoDaCopia);
+    esquecerDoCache(copia.handle());
+    if (const std::optional<QString> diferenca = diferencaDaCopia(original, caminhoDaCopia))
         throw Erro(falha(*diferenca));
 }
 
@@ -178,23 +203,35 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
         throw Erro(falha(QStringLiteral("Não há espaço em %1: a cópia precisa de %2 e há %3 livres.")
                              .arg(pasta, tamanhoLegivel(necessario), tamanhoLegivel(disco.bytesAvailable()))));
     const QString destino = nomeDaCopia(pasta, arquivo, versao, quando);
-    QFile parcial(destino + QStringLiteral(".parcial"));
-    if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(parcial.fileName(), parcial.errorString())));
-    parcial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const std::optional<DonoEModo> doBanco = donoEModo(banco.absoluteFilePath());
+    const QString nomeParcial = destino + QStringLiteral(".parcial");
+    QFile parcial;
+    const int fd = criarSoParaODono(nomeParcial);
+    if (fd < 0)
+        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2")
+                             .arg(nomeParcial, QString::fromLocal8Bit(std::strerror(errno)))));
+    if (!parcial.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(nomeParcial);
+        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(nomeParcial, parcial.errorString())));
+    }
     try {
         TravaDeCopia trava(modulo);
-        copiarArquivo(banco.absoluteFilePath(), parcial);
-        gravarEConferir(banco.absoluteFilePath(), parcial);
+        copiarArquivo(banco.absoluteFilePath(), parcial, nomeParcial);
+        gravarEConferir(banco.absoluteFilePath(), parcial, nomeParcial);
+        // No more readable than the database, with its group.
+        if (doBanco && !darGrupoEModo(parcial.handle(), *doBanco, modoDaCopia(*doBanco)))
+            throw Erro(falha(QStringLiteral("Não foi possível dar a %1 as permissões do banco de dados: %2")
+                                 .arg(nomeParcial, QString::fromLocal8Bit(std::strerror(errno)))));
         parcial.close();
         trava.liberar();
     } catch (...) {
         parcial.close();
-        parcial.remove();
+        QFile::remove(nomeParcial);
         throw;
     }
-    if (!parcial.rename(destino))
-        throw Erro(falha(QStringLiteral("Não foi possível dar à cópia o nome %1: %2").arg(destino, parcial.errorString())));
+    if (!QFile::rename(nomeParcial, destino))
+        throw Erro(falha(QStringLiteral("Não foi possível dar à cópia o nome %1").arg(destino)));
     sincronizarPasta(pasta);
     return {destino, QFileInfo(destino).size(), false};
 }

@@ -5,25 +5,47 @@
 #include <QStandardPaths>
 
 #include "db/firebird/Erro.h"
+#include "motor/ArquivoRestrito.h"
 #include "motor/Atualizador.h"
 #include "motor/NomeDoBanco.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 // A file of its own in `pasta`: "<base>-atualizacao-<AAAAMMDD-HHMMSS>.log",
-// "-2", "-3" ... when a run of the same second already wrote one.
-bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const QDateTime& inicio)
+// "-2", "-3" ... when a run of the same second already wrote one; `pasta`
+// must exist. Nobody but its owner can open it until `banco`'s group is
+// given the right to read it.
+bool abrirNovo(QFile& arquivo, QString& caminho, const QString& pasta, const QString& base, const QDateTime& inicio,
+               const std::optional<DonoEModo>& banco, QString& problema)
 {
-    if (!QDir().mkpath(pasta))
+    if (!QDir(pasta).exists()) {
+        problema = QStringLiteral("a pasta %1 não existe").arg(pasta);
         return false;
+    }
     const QString nome = QStringLiteral("%1-atualizacao-%2").arg(base, inicio.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     for (int n = 1; n < 100; ++n) {
-        arquivo.setFileName(QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
-                                                 + QStringLiteral(".log")));
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
-            return true;
-        if (arquivo.error() != QFileDevice::OpenError || !arquivo.exists())
+        caminho = QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".log"));
+        const int fd = criarSoParaODono(caminho);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0 || (banco && !darGrupoEModo(fd, *banco, modoDoRegistro(*banco)))) {
+            problema = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0) {
+                ::close(fd);
+                QFile::remove(caminho);
+            }
             return false;
+        }
+        if (arquivo.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))
+            return true;
+        problema = arquivo.errorString();
+        ::close(fd);
+        QFile::remove(caminho);
+        return false;
     }
     return false;
 }
@@ -40,10 +62,17 @@ RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& in
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/atualizador/registros");
     // No path at all: the server mode's database, named by the settings.
     const bool arquivoLocal = !nome.noServidor() && !nome.banco.isEmpty();
-    if ((arquivoLocal && abrirNovo(arquivo_, aoLado, base, inicio)) || abrirNovo(arquivo_, doUsuario, base, inicio))
-        caminho_ = arquivo_.fileName();
-    else
-        problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());
+    const std::optional<DonoEModo> doBanco = arquivoLocal ? donoEModo(nome.banco) : std::nullopt;
+    QString motivo;
+    const auto em = [&](const QString& pasta) {
+        return abrirNovo(arquivo_, caminho_, pasta, base, inicio, doBanco, motivo);
+    };
+    if (!(arquivoLocal && em(aoLado)) && !(QDir().mkpath(doUsuario) && em(doUsuario))) {
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("não foi possível criar a pasta %1").arg(doUsuario);
+        caminho_.clear();
+        problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(motivo);
+    }
 }
 
 RegistroDaExecucao::~RegistroDaExecucao()
