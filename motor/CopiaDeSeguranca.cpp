@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -118,19 +119,18 @@ void copiarArquivo(const QString& de, QFile& para, const QString& nomeDoDestino)
 // takes does not grow with the database.
 constexpr qint64 blocoDeConferencia = 1024 * 1024;
 
-// The pages of the file that the cache holds are dropped: what is read next
-// comes from the disk. Only clean pages go, so it follows the flush.
-void esquecerDoCache(int fd)
-{
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-}
+// The copy goes to the disk a stretch at a time, and each stretch, once on
+// the disk, is read back while the next ones are still being written.
+constexpr qint64 trecho = 32 * 1024 * 1024;
 
-// Reads up to `n` bytes, fewer only at the end of the file; -1 on error.
-qint64 lerBloco(QFile& arquivo, char* destino, qint64 n)
+// Reads `n` bytes at `posicao`, fewer only at the end of the file; -1 on error.
+qint64 lerEm(int fd, char* destino, qint64 n, qint64 posicao)
 {
     qint64 lidos = 0;
     while (lidos < n) {
-        const qint64 r = arquivo.read(destino + lidos, n - lidos);
+        const ssize_t r = ::pread(fd, destino + lidos, static_cast<size_t>(n - lidos), posicao + lidos);
+        if (r < 0 && errno == EINTR)
+            continue;
         if (r < 0)
             return -1;
         if (r == 0)
@@ -140,47 +140,85 @@ qint64 lerBloco(QFile& arquivo, char* destino, qint64 n)
     return lidos;
 }
 
-// Whether the copy, read back from the disk, equals the file it was taken
-// from; the reason when it does not.
-std::optional<QString> diferencaDaCopia(const QString& original, const QString& copia)
-{
-    QFile a(original);
-    QFile b(copia);
-    if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
-    if (a.size() != b.size())
-        return QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
-    ::posix_fadvise(a.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    ::posix_fadvise(b.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> deA(blocoDeConferencia);
-    std::vector<char> deB(blocoDeConferencia);
-    std::optional<QString> diferenca;
-    for (;;) {
-        const qint64 na = lerBloco(a, deA.data(), blocoDeConferencia);
-        const qint64 nb = lerBloco(b, deB.data(), blocoDeConferencia);
-        if (na < 0 || nb < 0) {
-            diferenca = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
-            break;
-        }
-        if (na != nb || std::memcmp(deA.data(), deB.data(), static_cast<size_t>(na)) != 0) {
-            diferenca = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
-            break;
-        }
-        if (na == 0)
-            break;
+// The copy read back against the file it was taken from, a block at a time.
+class Conferencia {
+public:
+    Conferencia(const QString& original, const QString& copia)
+        : a_(original), b_(copia), deA_(blocoDeConferencia), deB_(blocoDeConferencia)
+    {
+        if (!a_.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            diferenca_ = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
+        else if (a_.size() != b_.size())
+            diferenca_ = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
     }
-    // The copy is not needed again soon: it leaves the cache it came through.
-    esquecerDoCache(b.handle());
-    return diferenca;
-}
+    ~Conferencia()
+    {
+        // The copy is not needed again soon: it leaves the cache it came through.
+        if (b_.isOpen())
+            ::posix_fadvise(b_.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    Conferencia(const Conferencia&) = delete;
+    Conferencia& operator=(const Conferencia&) = delete;
 
-// Writes the copy to the disk, then reads it back from there.
+    qint64 tamanho() const { return a_.size(); }
+    const std::optional<QString>& diferenca() const { return diferenca_; }
+
+    // Compares the bytes from `inicio` to `inicio + n`.
+    void conferir(qint64 inicio, qint64 n)
+    {
+        for (qint64 p = inicio; p < inicio + n && !diferenca_; p += blocoDeConferencia) {
+            const qint64 quanto = std::min(blocoDeConferencia, inicio + n - p);
+            const qint64 na = lerEm(a_.handle(), deA_.data(), quanto, p);
+            const qint64 nb = lerEm(b_.handle(), deB_.data(), quanto, p);
+            if (na < 0 || nb < 0)
+                diferenca_ = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(b_.fileName());
+            else if (na != quanto || nb != quanto
+                     || std::memcmp(deA_.data(), deB_.data(), static_cast<size_t>(quanto)) != 0)
+                diferenca_ = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(b_.fileName());
+        }
+    }
+
+private:
+    QFile a_;
+    QFile b_;
+    std::vector<char> deA_;
+    std::vector<char> deB_;
+    std::optional<QString> diferenca_;
+};
+
+// Writes the copy to the disk and reads it back from there: each stretch is
+// flushed, its pages dropped from the cache, and read back against the file
+// while the kernel goes on writing the stretches after it.
 void gravarEConferir(const QString& original, QFile& copia, const QString& caminhoDaCopia)
 {
-    sincronizar(copia, caminhoDaCopia);
-    esquecerDoCache(copia.handle());
-    if (const std::optional<QString> diferenca = diferencaDaCopia(original, caminhoDaCopia))
-        throw Erro(falha(*diferenca));
+    const int fd = copia.handle();
+    Conferencia conferencia(original, caminhoDaCopia);
+    if (conferencia.diferenca())
+        throw Erro(falha(*conferencia.diferenca()));
+    // Where the file system cannot flush a stretch, the whole copy is
+    // flushed first and read back afterwards.
+    const bool porTrechos = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+    if (!porTrechos) {
+        sincronizar(copia, caminhoDaCopia);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    for (qint64 inicio = 0; inicio < conferencia.tamanho() && !conferencia.diferenca(); inicio += trecho) {
+        const qint64 n = std::min(trecho, conferencia.tamanho() - inicio);
+        if (porTrechos) {
+            if (::sync_file_range(fd, inicio, n,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+                != 0)
+                throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(caminhoDaCopia, QString::fromLocal8Bit(std::strerror(errno)))));
+            ::posix_fadvise(fd, inicio, n, POSIX_FADV_DONTNEED);
+        }
+        conferencia.conferir(inicio, n);
+    }
+    if (conferencia.diferenca())
+        throw Erro(falha(*conferencia.diferenca()));
+    // What the stretches' flushes leave out (the file's size, its blocks' places).
+    if (porTrechos)
+        sincronizar(copia, caminhoDaCopia);
 }
 
 void sincronizarPasta(const QString& pasta)
