@@ -15,12 +15,14 @@
 #include "motor/Desligamento.h"
 #include "motor/EstadosEsperados.h"
 #include "motor/ExecucaoPasso.h"
+#include "motor/FalhaDeConexao.h"
 #include "motor/IdentificadoresOrfaos.h"
 #include "motor/Previa.h"
 #include "motor/RegistroDaExecucao.h"
 #include "motor/RestosDeCopia.h"
 #include "motor/Retomada.h"
 #include "motor/ValidacaoDoArquivo.h"
+#include "motor/VersaoGravada.h"
 
 TmodDatabase* modDatabase = nullptr;
 
@@ -78,7 +80,7 @@ std::unique_ptr<TmodDatabase> conectar(DonoDoModulo& dono, const QString& caminh
     } catch (const Erro& e) {
         conferirRecusaPorDesligamento(e, caminho);
         if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
-            throw;
+            throw explicarFalhaDeConexao(e, caminho);
         throw OutrasConexoes(QStringLiteral("O banco de dados %1 está aberto por outro programa neste computador; nada "
                                             "foi alterado. Feche os programas que usam o banco (ou pare os serviços) e "
                                             "execute de novo")
@@ -118,7 +120,8 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
 // The stored version. A database from before the version table reads as
 // version 0, so that the first step, which creates the table, runs; so does
 // one whose first step committed all its work without its stamp (the table
-// without its row, and everything else of that step in place).
+// without its row, and everything else of that step in place). Any other
+// database without its version, or outside the versions known, is refused.
 int lerVersao(TmodDatabase& modulo)
 {
     if (!existeTabela(modulo, QStringLiteral("INFO")))
@@ -129,10 +132,11 @@ int lerVersao(TmodDatabase& modulo)
         if (std::ranges::all_of(primeiro.rastros.front().vestigios,
                                 [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
             return 0;
+        throw Erro(semLinhaDaVersao());
     }
     auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
     sql->ExecQuery();
-    const int versao = sql->FieldByName(QStringLiteral("VALOR")).asInteger();
+    const int versao = versaoGravada(sql->FieldByName(QStringLiteral("VALOR")).asString(), Atualizador::versaoMaisAlta);
     sql->Liberar();
     return versao;
 }
@@ -330,9 +334,8 @@ bool Atualizador::aplicar(const Passo& passo)
                 .arg(QString::number(passo.versao), transacoesAte(aplicadas), aplicadas == 1 ? QString() : QStringLiteral("s")));
     if (aplicadas < transacoes) {
         ExecucaoPasso execucao(*this, passo, aplicadas);
-        if (!execucao.executar())
+        if (!execucao.executar() || !execucao.confirmar())
             return false;
-        execucao.confirmar();
     }
     if (passo.linhaAntesDoCarimbo)
         log(QString::fromUtf8(passo.linhaAntesDoCarimbo));
@@ -404,7 +407,9 @@ void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
 bool Atualizador::ExecutarScript(const QString& texto, QString& erro)
 {
     is_.script = QStringList{texto};
-    if (is_.validate()) {
+    if (const std::optional<FalhaDeScript> falha = is_.validate()) {
+        erro = QStringLiteral("Script inválido: %1").arg(descreverFalha(*falha, texto));
+        registrarFalha(QString(), Erro(erro));
         is_.script.clear();
         return false;
     }

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
-#include <future>
 #include <optional>
 #include <vector>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
 #include "db/firebird/Servico.h"
+#include "motor/ArquivoRestrito.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/ValidacaoDoArquivo.h"
 
@@ -83,15 +84,16 @@ private:
     bool travado_ = true;
 };
 
-void sincronizar(QFile& arquivo)
+// `nome` is the file's path: a QFile opened on a descriptor has none.
+void sincronizar(QFile& arquivo, const QString& nome)
 {
     if (!arquivo.flush() || ::fsync(arquivo.handle()) != 0)
-        throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString())));
+        throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(nome, arquivo.errorString())));
 }
 
 // Where the kernel cannot copy between the two files (an older kernel, some
 // file systems), the bytes pass through this process.
-void copiarPorAqui(QFile& origem, QFile& para)
+void copiarPorAqui(QFile& origem, QFile& para, const QString& nomeDoDestino)
 {
     std::vector<char> buffer(bloco);
     for (;;) {
@@ -101,13 +103,13 @@ void copiarPorAqui(QFile& origem, QFile& para)
         if (n == 0)
             return;
         if (para.write(buffer.data(), n) != n)
-            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(para.fileName(), para.errorString())));
+            throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2").arg(nomeDoDestino, para.errorString())));
     }
 }
 
 // The file's bytes into `para`, copied by the kernel from file to file; not
 // yet on the disk.
-void copiarArquivo(const QString& de, QFile& para)
+void copiarArquivo(const QString& de, QFile& para, const QString& nomeDoDestino)
 {
     QFile origem(de);
     if (!origem.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -115,58 +117,119 @@ void copiarArquivo(const QString& de, QFile& para)
     for (bool primeira = true;; primeira = false) {
         const ssize_t n = ::copy_file_range(origem.handle(), nullptr, para.handle(), nullptr, bloco, 0);
         if (n < 0 && primeira && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-            return copiarPorAqui(origem, para);
+            return copiarPorAqui(origem, para, nomeDoDestino);
         if (n < 0)
             throw Erro(falha(QStringLiteral("Não foi possível copiar %1 para %2: %3")
-                                 .arg(de, para.fileName(), QString::fromLocal8Bit(std::strerror(errno)))));
+                                 .arg(de, nomeDoDestino, QString::fromLocal8Bit(std::strerror(errno)))));
         if (n == 0)
             return;
     }
 }
 
-// A whole file mapped for reading; empty when it cannot be.
-class Mapeado {
-public:
-    explicit Mapeado(const QString& caminho) : arquivo_(caminho)
-    {
-        if (arquivo_.open(QIODevice::ReadOnly) && arquivo_.size() > 0)
-            bytes_ = arquivo_.map(0, arquivo_.size());
-    }
-    bool ok() const { return bytes_ != nullptr || arquivo_.size() == 0; }
-    qint64 tamanho() const { return arquivo_.size(); }
-    const uchar* bytes() const { return bytes_; }
+// The copy is compared with the file a block at a time: the memory the check
+// takes does not grow with the database.
+constexpr qint64 blocoDeConferencia = 1024 * 1024;
 
-private:
-    QFile arquivo_;
-    uchar* bytes_ = nullptr;
-};
+// The copy goes to the disk a stretch at a time, and each stretch, once on
+// the disk, is read back while the next ones are still being written.
+constexpr qint64 trecho = 32 * 1024 * 1024;
 
-// Whether the copy read back equals the file it was taken from; the reason
-// when it does not.
-std::optional<QString> diferencaDaCopia(const QString& original, const QString& copia)
+// Reads `n` bytes at `posicao`, fewer only at the end of the file; -1 on error.
+qint64 lerEm(int fd, char* destino, qint64 n, qint64 posicao)
 {
-    const Mapeado a(original);
-    const Mapeado b(copia);
-    if (!a.ok() || !b.ok())
-        return QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
-    if (a.tamanho() != b.tamanho() || std::memcmp(a.bytes(), b.bytes(), static_cast<size_t>(a.tamanho())) != 0)
-        return QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
-    return std::nullopt;
+    qint64 lidos = 0;
+    while (lidos < n) {
+        const ssize_t r = ::pread(fd, destino + lidos, static_cast<size_t>(n - lidos), posicao + lidos);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        lidos += r;
+    }
+    return lidos;
 }
 
-// Writes the copy to the disk and reads it back meanwhile: the one waits on
-// the disk, the other on memory.
-void gravarEConferir(const QString& original, QFile& copia)
-{
-    auto conferencia = std::async(std::launch::async, diferencaDaCopia, original, copia.fileName());
-    try {
-        sincronizar(copia);
-    } catch (...) {
-        conferencia.wait();
-        throw;
+// The copy read back against the file it was taken from, a block at a time.
+class Conferencia {
+public:
+    Conferencia(const QString& original, const QString& copia)
+        : a_(original), b_(copia), deA_(blocoDeConferencia), deB_(blocoDeConferencia)
+    {
+        if (!a_.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            diferenca_ = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(copia);
+        else if (a_.size() != b_.size())
+            diferenca_ = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(copia);
     }
-    if (const std::optional<QString> diferenca = conferencia.get())
-        throw Erro(falha(*diferenca));
+    ~Conferencia()
+    {
+        // The copy is not needed again soon: it leaves the cache it came through.
+        if (b_.isOpen())
+            ::posix_fadvise(b_.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    Conferencia(const Conferencia&) = delete;
+    Conferencia& operator=(const Conferencia&) = delete;
+
+    qint64 tamanho() const { return a_.size(); }
+    const std::optional<QString>& diferenca() const { return diferenca_; }
+
+    // Compares the bytes from `inicio` to `inicio + n`.
+    void conferir(qint64 inicio, qint64 n)
+    {
+        for (qint64 p = inicio; p < inicio + n && !diferenca_; p += blocoDeConferencia) {
+            const qint64 quanto = std::min(blocoDeConferencia, inicio + n - p);
+            const qint64 na = lerEm(a_.handle(), deA_.data(), quanto, p);
+            const qint64 nb = lerEm(b_.handle(), deB_.data(), quanto, p);
+            if (na < 0 || nb < 0)
+                diferenca_ = QStringLiteral("Não foi possível ler de volta a cópia %1").arg(b_.fileName());
+            else if (na != quanto || nb != quanto
+                     || std::memcmp(deA_.data(), deB_.data(), static_cast<size_t>(quanto)) != 0)
+                diferenca_ = QStringLiteral("A cópia %1 lida de volta difere do banco de dados").arg(b_.fileName());
+        }
+    }
+
+private:
+    QFile a_;
+    QFile b_;
+    std::vector<char> deA_;
+    std::vector<char> deB_;
+    std::optional<QString> diferenca_;
+};
+
+// Writes the copy to the disk and reads it back from there: each stretch is
+// flushed, its pages dropped from the cache, and read back against the file
+// while the kernel goes on writing the stretches after it.
+void gravarEConferir(const QString& original, QFile& copia, const QString& caminhoDaCopia)
+{
+    const int fd = copia.handle();
+    Conferencia conferencia(original, caminhoDaCopia);
+    if (conferencia.diferenca())
+        throw Erro(falha(*conferencia.diferenca()));
+    // Where the file system cannot flush a stretch, the whole copy is
+    // flushed first and read back afterwards.
+    const bool porTrechos = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+    if (!porTrechos) {
+        sincronizar(copia, caminhoDaCopia);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    for (qint64 inicio = 0; inicio < conferencia.tamanho() && !conferencia.diferenca(); inicio += trecho) {
+        const qint64 n = std::min(trecho, conferencia.tamanho() - inicio);
+        if (porTrechos) {
+            if (::sync_file_range(fd, inicio, n,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+                != 0)
+                throw Erro(falha(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(caminhoDaCopia, QString::fromLocal8Bit(std::strerror(errno)))));
+            ::posix_fadvise(fd, inicio, n, POSIX_FADV_DONTNEED);
+        }
+        conferencia.conferir(inicio, n);
+    }
+    if (conferencia.diferenca())
+        throw Erro(falha(*conferencia.diferenca()));
+    // What the stretches' flushes leave out (the file's size, its blocks' places).
+    if (porTrechos)
+        sincronizar(copia, caminhoDaCopia);
 }
 
 void sincronizarPasta(const QString& pasta)
@@ -189,23 +252,35 @@ CopiaFeita copiarAqui(TmodDatabase& modulo, const QString& arquivo, int versao, 
         throw Erro(falha(QStringLiteral("Não há espaço em %1: a cópia precisa de %2 e há %3 livres.")
                              .arg(pasta, tamanhoLegivel(necessario), tamanhoLegivel(disco.bytesAvailable()))));
     const QString destino = nomeLivre(nomeDaCopia(pasta, arquivo, versao, quando));
-    QFile parcial(destino + QStringLiteral(".parcial"));
-    if (!parcial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(parcial.fileName(), parcial.errorString())));
-    parcial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const std::optional<DonoEModo> doBanco = donoEModo(banco.absoluteFilePath());
+    const QString nomeParcial = destino + QStringLiteral(".parcial");
+    QFile parcial;
+    const int fd = criarSoParaODono(nomeParcial);
+    if (fd < 0)
+        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2")
+                             .arg(nomeParcial, QString::fromLocal8Bit(std::strerror(errno)))));
+    if (!parcial.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(nomeParcial);
+        throw Erro(falha(QStringLiteral("Não foi possível criar %1: %2").arg(nomeParcial, parcial.errorString())));
+    }
     try {
         TravaDeCopia trava(modulo);
-        copiarArquivo(banco.absoluteFilePath(), parcial);
-        gravarEConferir(banco.absoluteFilePath(), parcial);
+        copiarArquivo(banco.absoluteFilePath(), parcial, nomeParcial);
+        gravarEConferir(banco.absoluteFilePath(), parcial, nomeParcial);
+        // No more readable than the database, with its group.
+        if (doBanco && !darGrupoEModo(parcial.handle(), *doBanco, modoDaCopia(*doBanco)))
+            throw Erro(falha(QStringLiteral("Não foi possível dar a %1 as permissões do banco de dados: %2")
+                                 .arg(nomeParcial, QString::fromLocal8Bit(std::strerror(errno)))));
         parcial.close();
         trava.liberar();
     } catch (...) {
         parcial.close();
-        parcial.remove();
+        QFile::remove(nomeParcial);
         throw;
     }
-    if (!parcial.rename(destino))
-        throw Erro(falha(QStringLiteral("Não foi possível dar à cópia o nome %1: %2").arg(destino, parcial.errorString())));
+    if (!QFile::rename(nomeParcial, destino))
+        throw Erro(falha(QStringLiteral("Não foi possível dar à cópia o nome %1").arg(destino)));
     sincronizarPasta(pasta);
     return {destino, QFileInfo(destino).size(), false};
 }

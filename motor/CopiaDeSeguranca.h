@@ -6,8 +6,11 @@
 // on the server that holds the database.
 //
 // On this machine the tool copies the file itself while the database is
-// locked for backup (ALTER DATABASE BEGIN BACKUP ... END BACKUP), then reads
-// the copy back and compares it with the file. A database on a server is
+// locked for backup (ALTER DATABASE BEGIN BACKUP ... END BACKUP), flushes it
+// to the disk, drops it from the cache and reads it back from the disk,
+// comparing it with the file block by block. The copy is never more readable
+// than the database: only its owner can open it while it is written, and it
+// ends with the database's group and permissions. A database on a server is
 // copied by that server, beside it on its disk, with nbackup's service, and
 // the copy is checked by restoring it there into a scratch database that is
 // read and dropped.

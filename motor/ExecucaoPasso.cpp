@@ -7,6 +7,7 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/Transaction.h"
 
 ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas)
     : atualizador_(atualizador),
@@ -18,22 +19,36 @@ ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int a
 {
 }
 
-void ExecucaoPasso::confirmar()
+bool ExecucaoPasso::confirmar()
 {
     if (previa_) {
         previa_->confirmar();
-        return;
+        return true;
     }
-    ConfirmarTransacao(modulo(), *transacao_);
+    // The server checks some of the step's work only now (a NOT NULL column
+    // on rows, a key on rows, a trigger's dependencies): a refusal here is
+    // the step's error like any other.
+    try {
+        ConfirmarTransacao(modulo(), *transacao_);
+    } catch (const Erro& e) {
+        erro_ = e.textoCompleto();
+        atualizador_.registrarFalha(QStringLiteral("COMMIT"), e);
+        if (transacao_->active())
+            DesfazerTransacao(modulo(), *transacao_);
+        return falhou();
+    }
     atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
+    return true;
 }
 
-void ExecucaoPasso::trocarTransacao()
+bool ExecucaoPasso::trocarTransacao()
 {
-    confirmar();
+    if (!confirmar())
+        return false;
     ++numeroDaTransacao_;
     if (!previa_)
         transacao_ = &CriarTransacao(modulo());
+    return true;
 }
 
 TmodDatabase& ExecucaoPasso::modulo()
@@ -123,8 +138,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::laco:
         return acao.rotina(*this, acao);
     case Tipo::novaTransacao:
-        trocarTransacao();
-        return true;
+        return trocarTransacao();
     case Tipo::vincularIs:
         if (previa_)
             return true;
@@ -142,15 +156,19 @@ bool ExecucaoPasso::executarArquivo(const Acao& acao)
     // Released when this call ends, on failure as on success.
     const QString texto = lerArquivoAtualizacao(caminho);
     // A file without a statement would let the step be stamped past the
-    // procedure it should have defined.
+    // procedure it should have defined; a script file the splitter refuses
+    // is named with the refusal and its line.
     const ScriptDividido dividido = dividirScript(texto, u'^');
-    if (!dividido.falha && dividido.comandos.isEmpty()) {
+    if (!dividido.falha && dividido.comandos.isEmpty())
         erro_ = QStringLiteral("O arquivo de atualização \"%1\" não contém nenhum comando").arg(caminho);
-        if (previa_)
-            throw Erro(erro_);
-        return falhou();
-    }
-    if (acao.tipo == Tipo::arquivoSql)
-        return executarSql(texto);
-    return executarScript(texto);
+    else if (dividido.falha && acao.tipo == Tipo::arquivoScript)
+        erro_ = QStringLiteral("O arquivo de atualização \"%1\" não pode ser executado: %2. Corrija o arquivo, ou ponha "
+                               "no lugar dele o que acompanha o atualizador")
+                    .arg(caminho, descreverFalha(*dividido.falha, texto));
+    else
+        return acao.tipo == Tipo::arquivoSql ? executarSql(texto) : executarScript(texto);
+    if (previa_)
+        throw Erro(erro_);
+    atualizador_.registrarFalha(QString(), Erro(erro_));
+    return falhou();
 }

@@ -21,8 +21,9 @@ public:
     // Runs the step's rows in order; false after a logged failure.
     bool executar();
 
-    // Commits the step's current transaction (the last one of the step).
-    void confirmar();
+    // Commits the step's current transaction (the last one of the step);
+    // false after a logged failure, the transaction rolled back.
+    bool confirmar();
 
     Transaction& transacao() { return *transacao_; }
     TmodDatabase& modulo();
@@ -35,7 +36,7 @@ private:
     bool executarAcao(const Acao& acao);
     bool executarArquivo(const Acao& acao);
     bool executarScript(const QString& texto);
-    void trocarTransacao();
+    bool trocarTransacao();
     bool falhou();
 
     Atualizador& atualizador_;

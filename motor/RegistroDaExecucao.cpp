@@ -5,25 +5,47 @@
 #include <QStandardPaths>
 
 #include "db/firebird/Erro.h"
+#include "motor/ArquivoRestrito.h"
 #include "motor/Atualizador.h"
 #include "motor/NomeDoBanco.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 // A file of its own in `pasta`: "<base>-<tipo>-<AAAAMMDD-HHMMSS>.log",
-// "-2", "-3" ... when a run of the same second already wrote one.
-bool abrirNovo(QFile& arquivo, const QString& pasta, const QString& base, const QString& tipo, const QDateTime& inicio)
+// "-2", "-3" ... when a run of the same second already wrote one; `pasta`
+// must exist. Nobody but its owner can open it until `banco`'s group is
+// given the right to read it.
+bool abrirNovo(QFile& arquivo, QString& caminho, const QString& pasta, const QString& base, const QString& tipo,
+               const QDateTime& inicio, const std::optional<DonoEModo>& banco, QString& problema)
 {
-    if (!QDir().mkpath(pasta))
+    if (!QDir(pasta).exists()) {
+        problema = QStringLiteral("a pasta %1 não existe").arg(pasta);
         return false;
+    }
     const QString nome = QStringLiteral("%1-%2-%3").arg(base, tipo, inicio.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     for (int n = 1; n < 100; ++n) {
-        arquivo.setFileName(QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
-                                                 + QStringLiteral(".log")));
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
-            return true;
-        if (arquivo.error() != QFileDevice::OpenError || !arquivo.exists())
+        caminho = QDir(pasta).filePath(nome + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".log"));
+        const int fd = criarSoParaODono(caminho);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0 || (banco && !darGrupoEModo(fd, *banco, modoDoRegistro(*banco)))) {
+            problema = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0) {
+                ::close(fd);
+                QFile::remove(caminho);
+            }
             return false;
+        }
+        if (arquivo.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))
+            return true;
+        problema = arquivo.errorString();
+        ::close(fd);
+        QFile::remove(caminho);
+        return false;
     }
     return false;
 }
@@ -48,11 +70,18 @@ RegistroDaExecucao::RegistroDaExecucao(const QString& banco, const QDateTime& in
     : banco_(banco), inicio_(inicio)
 {
     const Lugar onde = lugar(banco);
-    if ((!onde.aoLado.isEmpty() && abrirNovo(arquivo_, onde.aoLado, onde.base, tipo, inicio))
-        || abrirNovo(arquivo_, onde.doUsuario, onde.base, tipo, inicio))
-        caminho_ = arquivo_.fileName();
-    else
-        problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(arquivo_.errorString());
+    const NomeDoBanco nome = NomeDoBanco::ler(banco);
+    const std::optional<DonoEModo> doBanco = onde.aoLado.isEmpty() ? std::nullopt : donoEModo(nome.banco);
+    QString motivo;
+    const auto em = [&](const QString& pasta) {
+        return abrirNovo(arquivo_, caminho_, pasta, onde.base, tipo, inicio, doBanco, motivo);
+    };
+    if (!(!onde.aoLado.isEmpty() && em(onde.aoLado)) && !(QDir().mkpath(onde.doUsuario) && em(onde.doUsuario))) {
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("não foi possível criar a pasta %1").arg(onde.doUsuario);
+        caminho_.clear();
+        problema_ = QStringLiteral("Não foi possível criar o registro desta execução (%1)").arg(motivo);
+    }
 }
 
 RegistroDaExecucao::~RegistroDaExecucao()

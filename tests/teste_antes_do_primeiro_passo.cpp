@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
@@ -22,6 +25,7 @@
 #include "db/firebird/Statement.h"
 #include "db/firebird/Transaction.h"
 #include "motor/Conexoes.h"
+#include "motor/NomeDoBanco.h"
 
 namespace {
 
@@ -340,47 +344,310 @@ TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
     }
 }
 
-// Bad names and passwords: a clear error, nothing changed.
-TEST(NoServidor, ServidorForaAliasDesconhecidoOuSenhaErradaNadaMuda)
+// The installation's own objects beside the tool's: a table with an index,
+// a trigger, a right and a row.
+const QStringList objetosDaInstalacao = {
+    QStringLiteral("CREATE TABLE LEITURAS_MANUAIS (LEITURA_ID INTEGER NOT NULL PRIMARY KEY, LOCAL_ID INTEGER, "
+                   "VALOR DOUBLE PRECISION, ANOTADA_EM TIMESTAMP)"),
+    QStringLiteral("CREATE INDEX IDX_LEITURAS_MANUAIS_1 ON LEITURAS_MANUAIS (LOCAL_ID)"),
+    QStringLiteral("CREATE TRIGGER TRIG_LEITURAS_MANUAIS_1 FOR LEITURAS_MANUAIS BEFORE INSERT AS "
+                   "BEGIN NEW.ANOTADA_EM = CURRENT_TIMESTAMP; END"),
+    QStringLiteral("GRANT SELECT, INSERT ON LEITURAS_MANUAIS TO COMMSVC"),
+    QStringLiteral("insert into LEITURAS_MANUAIS (LEITURA_ID, LOCAL_ID, VALOR) values (1, 1, 42.5)"),
+};
+
+void criarObjetosDaInstalacao(const BancoDeTeste& banco)
 {
-    BancoDeTeste banco;
-    const QByteArray antes = [&] {
-        QFile f(banco.caminho());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    struct Caso {
-        QString nome;
-        const char* mensagem;
+    for (const QString& comando : objetosDaInstalacao)
+        banco.executar(comando);
+}
+
+void gravarVersao(const BancoDeTeste& banco, const QString& valor)
+{
+    banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
+    if (!valor.isNull())
+        banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '%1')").arg(valor));
+}
+
+QByteArray bytesDe(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The record file that a run names on standard error.
+QString lerRegistro(const QString& erro)
+{
+    const QRegularExpression nome(QStringLiteral("Registro desta execução: (.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = nome.match(erro);
+    return m.hasMatch() ? QString::fromUtf8(bytesDe(m.captured(1).trimmed())) : QString();
+}
+
+// An unprivileged user of this machine in the engine's group: the embedded
+// engine shares its lock folder through that group.
+struct OutroUsuario {
+    uid_t uid;
+    gid_t grupo;
+};
+std::optional<OutroUsuario> outroUsuario()
+{
+    const passwd* ninguem = ::getpwnam("nobody");
+    const group* firebird = ::getgrnam("firebird");
+    if (!ehRoot() || !ninguem || !firebird)
+        return std::nullopt;
+    return OutroUsuario{ninguem->pw_uid, firebird->gr_gid};
+}
+
+// atualizador-cli (or `programa`) run with a umask that takes nothing away,
+// as `usuario` when given; its records go to `dados` when nothing beside the
+// database can take them.
+Saida rodarCliComo(const QString& programa, const QStringList& argumentos, std::optional<OutroUsuario> usuario,
+                   const QString& dados)
+{
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados);
+    p.setProcessEnvironment(ambiente);
+    p.setChildProcessModifier([usuario] {
+        ::umask(0);
+        if (usuario) {
+            const gid_t grupos[] = {usuario->grupo};
+            if (::setgroups(1, grupos) != 0 || ::setgid(usuario->grupo) != 0 || ::setuid(usuario->uid) != 0)
+                ::_exit(99);
+        }
+    });
+    p.start(programa, argumentos);
+    p.waitForFinished(600000);
+    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
+            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+// The on-disk structure that the header page of a database file records
+// (at byte 18, with the high bit that marks a Firebird structure), as an
+// older server writes it.
+void gravarEstruturaEmDisco(const QString& caminho, quint16 maior)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(18));
+    const QByteArray atual = f.read(2);
+    ASSERT_EQ(atual, QByteArray("\x0c\x80", 2)) << "o cabeçalho não registra a estrutura 12";
+    ASSERT_TRUE(f.seek(18));
+    const char novo[] = {static_cast<char>(maior), '\x80'};
+    ASSERT_EQ(f.write(novo, 2), 2);
+}
+
+struct CasoAntesDoPrimeiroPasso {
+    const char* nome;
+    // The database as the case needs it; returns the name given to the command.
+    std::function<QString(const BancoDeTeste&)> preparar;
+    // In the error text and in the record, "{caminho}", "{programa}" and
+    // "{usuario}" standing for the file, the program's folder and the user
+    // the command runs as.
+    std::vector<const char*> trechos;
+    const char* ultimaLinha = "Conectando ao banco de dados...";
+    bool conecta = false;  // the run attaches: the schema and rows are compared, the file's bytes may not be
+    bool comoOutroUsuario = false;  // as root, the command runs as nobody; else the owner gets everyone's rights
+    const char* senha = nullptr;  // a settings file with this password beside a copy of the program
+};
+
+// The failures an operator meets before any step: the tool's own words on
+// what happened and what to do, the engine's text after them, the same in
+// the run's record, the exit code of an error, and nothing changed.
+TEST(AntesDoPrimeiroPasso, FalhasComunsDizemOQueFazerENadaMuda)
+{
+    const QString arquivoDeTexto = QStringLiteral("/leia-me.fdb");
+    const std::vector<CasoAntesDoPrimeiroPasso> casos = {
+        {"arquivo que não existe", [](const BancoDeTeste& b) { return b.pasta() + QStringLiteral("/nao-existe.fdb"); },
+         {"O arquivo do banco de dados {caminho} não existe; nada foi alterado. Confira o caminho",
+          "Error while trying to open file"}},
+        {"arquivo de texto",
+         [&](const BancoDeTeste& b) {
+             QFile f(b.pasta() + arquivoDeTexto);
+             f.open(QIODevice::WriteOnly);
+             for (int i = 0; i < 200; ++i)
+                 f.write("Este arquivo não é um banco de dados: é um texto qualquer que o operador escolheu.\n");
+             return f.fileName();
+         },
+         {"O arquivo {caminho} não é um banco de dados do Firebird", "is not a valid database"}},
+        // Where the embedded engine is refused, the client tries the local
+        // server; that one refuses the password of these cases' settings.
+        {"arquivo sem direito de leitura",
+         [](const BancoDeTeste& b) {
+             QFile::setPermissions(b.pasta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+             QFile::setPermissions(b.caminho(), QFile::ReadOwner | QFile::WriteOwner);
+             return b.caminho();
+         },
+         {"O usuário {usuario}, com o qual o motor do Firebird rodou, não tem permissão para ler e gravar o arquivo do "
+          "banco de dados {caminho}",
+          "Permission denied"},
+         "Conectando ao banco de dados...", false, true, "nao-e-esta"},
+        {"arquivo sem direito de gravação",
+         [](const BancoDeTeste& b) {
+             QFile::setPermissions(b.pasta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+             QFile::setPermissions(b.caminho(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+             return b.caminho();
+         },
+         {"O usuário {usuario}, com o qual o motor do Firebird rodou, não tem permissão para ler e gravar o arquivo do "
+          "banco de dados {caminho}",
+          "no permission for read-write access to database {caminho}"},
+         "Conectando ao banco de dados...", false, true, "nao-e-esta"},
+        {"servidor fora do ar", [](const BancoDeTeste& b) { return QStringLiteral("127.0.0.1/1:") + b.caminho(); },
+         {"Não foi possível chegar ao servidor Firebird em 127.0.0.1, porta 1; nada foi alterado.",
+          "Unable to complete network request to host \"127.0.0.1\""}},
+        {"alias que o servidor não conhece", [](const BancoDeTeste&) { return QStringLiteral("127.0.0.1:ALIAS_QUE_NAO_EXISTE"); },
+         {"ALIAS_QUE_NAO_EXISTE"}},
+        {"senha errada", [](const BancoDeTeste& b) { return QStringLiteral("127.0.0.1:") + b.caminho(); },
+         {"O servidor Firebird em 127.0.0.1 recusou o usuário SYSDBA com a senha do arquivo de configuração "
+          "{programa}/atualizador.ini (seção BANCO, chave SENHA); nada foi alterado.",
+          "Your user name and password are not defined"},
+         "Conectando ao banco de dados...", false, false, "nao-e-esta"},
+        {"arquivo de estrutura em disco 11",
+         [](const BancoDeTeste& b) {
+             gravarEstruturaEmDisco(b.caminho(), 11);
+             return b.caminho();
+         },
+         {"O arquivo {caminho} é de um servidor Firebird mais antigo: a estrutura em disco (ODS) dele é a 11.0, e este "
+          "Firebird abre a 12.",
+          "servidor:caminho", "backup feito por esse servidor (gbak -b) e restaurado por este Firebird (gbak -c)",
+          "unsupported on-disk structure for file {caminho}; found 11.0, support 12."}},
+        {"INFO sem a linha da versão, num banco da instalação",
+         [](const BancoDeTeste& b) {
+             criarObjetosDaInstalacao(b);
+             gravarVersao(b, QString());
+             return b.caminho();
+         },
+         {"A tabela INFO do banco de dados não tem a linha 'VERSAO'"}, "Conexão efetuada!", true},
+        {"versão 29, num banco da instalação",
+         [](const BancoDeTeste& b) {
+             criarObjetosDaInstalacao(b);
+             gravarVersao(b, QStringLiteral("29"));
+             return b.caminho();
+         },
+         {"O banco de dados está na versão 29, e este atualizador só conhece as versões até a 28; nada foi alterado."},
+         "Conexão efetuada!", true},
+        {"versão -1",
+         [](const BancoDeTeste& b) {
+             gravarVersao(b, QStringLiteral("-1"));
+             return b.caminho();
+         },
+         {"A versão gravada no banco de dados (-1, na linha 'VERSAO' da tabela INFO) não existe"}, "Conexão efetuada!",
+         true},
     };
+    for (const CasoAntesDoPrimeiroPasso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::optional<OutroUsuario> usuario = caso.comoOutroUsuario ? outroUsuario() : std::nullopt;
+        if (caso.comoOutroUsuario && ehRoot() && !usuario) {
+            ADD_FAILURE() << "falta o usuário nobody ou o grupo firebird";
+            continue;
+        }
+        BancoDeTeste banco;
+        const QString caminho = caso.preparar(banco);
+        const QString nomeDoUsuario = QString::fromLocal8Bit(::getpwuid(usuario ? usuario->uid : ::geteuid())->pw_name);
+        const QString alvo = NomeDoBanco::ler(caminho).banco;
+        const QByteArray bytes = bytesDe(alvo);
+        // Without root, the owner gets what everyone else has.
+        const QFile::Permissions permissoes = QFile::permissions(caminho);
+        if (caso.comoOutroUsuario && !ehRoot())
+            QFile::setPermissions(caminho, permissoes & QFile::ReadOther ? QFile::ReadOwner | QFile::ReadUser
+                                                                         : QFile::Permissions());
+        const QStringList esquema = caso.conecta ? descreverEsquema(banco) : QStringList();
+        const QStringList linhas = caso.conecta ? descreverLinhas(banco) : QStringList();
+        QTemporaryDir pastaDoPrograma;
+        QString programa = caminhoExe() + QStringLiteral("atualizador-cli");
+        if (caso.senha) {
+            programa = pastaDoPrograma.filePath(QStringLiteral("atualizador-cli"));
+            ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"), programa));
+            QFile ini(pastaDoPrograma.filePath(QStringLiteral("atualizador.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[BANCO]\nSENHA=") + caso.senha + '\n');
+            // Another user runs the copy and reads its settings.
+            QFile::setPermissions(pastaDoPrograma.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther);
+            ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        }
+        QTemporaryDir dados;
+        QFile::setPermissions(dados.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+
+        const Saida s = rodarCliComo(programa, {caminho}, usuario, dados.path());
+        EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
+        EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), QString::fromUtf8(caso.ultimaLinha));
+        const QString registro = lerRegistro(s.erro);
+        EXPECT_FALSE(registro.isEmpty()) << s.erro.toStdString();
+        for (const char* trecho : caso.trechos) {
+            const QString t = QString::fromUtf8(trecho)
+                                  .replace(QStringLiteral("{caminho}"), alvo)
+                                  .replace(QStringLiteral("{programa}"), pastaDoPrograma.path())
+                                  .replace(QStringLiteral("{usuario}"), nomeDoUsuario);
+            EXPECT_TRUE(s.erro.contains(t)) << "falta «" << t.toStdString() << "» em\n" << s.erro.toStdString();
+            EXPECT_TRUE(registro.contains(QStringLiteral("  Mensagem: ")) && registro.contains(t))
+                << "falta «" << t.toStdString() << "» no registro\n" << registro.toStdString();
+        }
+        EXPECT_FALSE(s.erro.contains(senhaDoBanco()));
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("nao-e-esta")));
+        EXPECT_FALSE(registro.contains(QStringLiteral("nao-e-esta")));
+        if (caso.conecta) {
+            EXPECT_EQ(diferencas(descreverEsquema(banco), esquema), QString());
+            EXPECT_EQ(diferencas(descreverLinhas(banco), linhas), QString());
+        } else {
+            QFile::setPermissions(caminho, permissoes);
+            EXPECT_TRUE(bytesDe(alvo) == bytes) << "o arquivo mudou";
+        }
+        EXPECT_TRUE(copias(banco.pasta()).isEmpty());
+    }
+}
+
+// Neither the backup nor the record is more readable than the database: the
+// backup has its permissions and group, the record its group's right to
+// read and nobody else's, whatever the umask of the run.
+TEST(CopiaDeSeguranca, CopiaERegistroNaoSaoMaisLegiveisQueOBanco)
+{
+    const group* firebird = ::getgrnam("firebird");
+    const passwd* dono = ::getpwnam("firebird");
+    if (!ehRoot() || !firebird || !dono)
+        GTEST_SKIP() << "dar o banco a outro usuário e outro grupo pede root e o usuário firebird";
+    struct Caso {
+        QFile::Permissions banco;
+        mode_t copia;
+        mode_t registro;
+    };
+    const QFile::Permissions soDono = QFile::ReadOwner | QFile::WriteOwner;
     const Caso casos[] = {
-        {QStringLiteral("127.0.0.1/1:") + banco.caminho(), "Unable to complete network request"},
-        {QStringLiteral("127.0.0.1:ALIAS_QUE_NAO_EXISTE"), "ALIAS_QUE_NAO_EXISTE"},
+        {soDono, 0600, 0600},
+        {soDono | QFile::ReadGroup | QFile::WriteGroup, 0660, 0640},
+        {soDono | QFile::ReadGroup | QFile::ReadOther, 0644, 0640},
     };
     for (const Caso& caso : casos) {
-        const Saida s = rodarCli({caso.nome});
-        EXPECT_EQ(s.codigo, 2) << caso.nome.toStdString();
-        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(caso.mensagem))) << s.erro.toStdString();
-        EXPECT_EQ(s.linhas.last(), QStringLiteral("Conectando ao banco de dados..."));
+        SCOPED_TRACE(std::to_string(caso.copia));
+        const auto banco = bancoNaVersao(27);
+        ASSERT_EQ(::chown(QFile::encodeName(banco->caminho()).constData(), dono->pw_uid, firebird->gr_gid), 0);
+        ASSERT_TRUE(QFile::setPermissions(banco->caminho(), caso.banco));
+        QTemporaryDir dados;
+        const Saida s = rodarCliComo(caminhoExe() + QStringLiteral("atualizador-cli"), {banco->caminho()}, std::nullopt,
+                                     dados.path());
+        ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
+        const QStringList feitas = copias(banco->pasta());
+        ASSERT_EQ(feitas.size(), 1);
+        const QRegularExpressionMatch registro =
+            QRegularExpression(QStringLiteral("Registro desta execução: (.*)$")).match(s.erro);
+        ASSERT_TRUE(registro.hasMatch()) << s.erro.toStdString();
+        ASSERT_TRUE(registro.captured(1).startsWith(banco->pasta())) << s.erro.toStdString();
+        struct stat copia = {};
+        struct stat doRegistro = {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(banco->pasta()).filePath(feitas.first())).constData(), &copia), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(registro.captured(1)).constData(), &doRegistro), 0);
+        EXPECT_EQ(copia.st_mode & 07777, caso.copia);
+        EXPECT_EQ(copia.st_gid, firebird->gr_gid);
+        EXPECT_EQ(doRegistro.st_mode & 07777, caso.registro);
+        EXPECT_EQ(doRegistro.st_gid, firebird->gr_gid);
     }
-    // The password of the settings beside the program, wrong for the server.
-    QTemporaryDir pastaDoPrograma;
-    const QString programa = pastaDoPrograma.filePath(QStringLiteral("atualizador-cli"));
-    ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"), programa));
-    QFile ini(pastaDoPrograma.filePath(QStringLiteral("atualizador.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[BANCO]\nSENHA=nao-e-esta\n");
-    ini.close();
-    QProcess p;
-    p.start(programa, {QStringLiteral("127.0.0.1:") + banco.caminho()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 2);
-    const QString erro = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_TRUE(erro.contains(QStringLiteral("Your user name and password are not defined"))) << erro.toStdString();
-    EXPECT_FALSE(erro.contains(QStringLiteral("nao-e-esta")));
-    QFile depois(banco.caminho());
-    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(depois.readAll() == antes);
 }
 
 }  // namespace

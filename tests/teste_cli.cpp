@@ -410,6 +410,12 @@ TEST(Cli, RegistroDaExecucaoEDeUmaFalha)
         {"com falha", 3, {QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')")}, 1,
          {QStringLiteral("  Comando: insert into VARIAVEIS values(201, 'Demanda Ativa', 'D', 'kW')"),
           QStringLiteral("  SQLSTATE: 23000"), QStringLiteral("  Códigos: 335544665, 335545072")}},
+        // Without a variable 0 the server refuses version 21's new key on
+        // the readings only when its transaction commits.
+        {"com falha na confirmação", 20,
+         {QStringLiteral("insert into TOTALIZADORES (EQUIP_ID, STATUS, DATA, VALOR) values (1, 0, '2024-03-15 10:00:00', 1200)"),
+          QStringLiteral("update CANAIS set VAR_ID = 1 where VAR_ID = 0"), QStringLiteral("delete from VARIAVEIS where VAR_ID = 0")},
+         1, {QStringLiteral("  Comando: COMMIT"), QStringLiteral("  SQLSTATE: 23000"), QStringLiteral("  Códigos: 335544466, 335544838, 335545072")}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -418,6 +424,13 @@ TEST(Cli, RegistroDaExecucaoEDeUmaFalha)
             banco->executar(caso.preparo);
         const Saida s = rodar({QStringLiteral("--sem-copia"), banco->caminho()});
         EXPECT_EQ(s.codigo, caso.codigo);
+        if (caso.codigo == 1) {
+            // The error line is the last: after it come only its own lines, joined by CR LF.
+            const QString saida = s.linhas.join(u'\n');
+            const qsizetype erro = saida.lastIndexOf(QStringLiteral("\n  Erro: "));
+            ASSERT_GE(erro, 0) << saida.toStdString();
+            EXPECT_FALSE(saida.mid(erro + 1).remove(QStringLiteral("\r\n")).contains(u'\n')) << saida.toStdString();
+        }
         const QString registro = lerRegistro(s.erro);
         ASSERT_FALSE(registro.isEmpty()) << s.erro.toStdString();
         const QStringList linhas = registro.split(u'\n');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/Versoes.h"
 
 namespace {
 
@@ -19,17 +20,15 @@ void gravarVersao(const BancoDeTeste& banco, const QString& valor)
         banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '%1')").arg(valor));
 }
 
-TEST(Execucao, VersaoForaDosPassosSoEGravadaDeVolta)
+TEST(Execucao, BancoNaUltimaVersaoSoTemAVersaoGravadaDeVolta)
 {
-    for (int versao : {28, 35, -1}) {
-        BancoDeTeste banco;
-        gravarVersao(banco, QString::number(versao));
-        const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
-        EXPECT_EQ(r.linhas, linhasSemPassos(versao)) << versao;
-        EXPECT_EQ(r.fim, Atualizador::Fim::atualizado);
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
-        EXPECT_EQ(banco.versao(), QString::number(versao));
-    }
+    BancoDeTeste banco;
+    gravarVersao(banco, QStringLiteral("28"));
+    const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
+    EXPECT_EQ(r.linhas, linhasSemPassos(28));
+    EXPECT_EQ(r.fim, Atualizador::Fim::atualizado);
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
 }
 
 TEST(Execucao, BotaoDuasVezesAcrescentaSeteLinhasACadaVez)
@@ -44,17 +43,36 @@ TEST(Execucao, BotaoDuasVezesAcrescentaSeteLinhasACadaVez)
     EXPECT_EQ(linhas, linhasSemPassos(28) + linhasSemPassos(28));
 }
 
-TEST(Execucao, VersaoIlegivelTerminaNaCaixaDeErroDepoisDaConexao)
+// A version that no step leads to, a value that is no number, and a table
+// INFO without its row on a database that the first step did not leave:
+// refused right after the connection, with nothing changed.
+TEST(Execucao, VersaoIlegivelAusenteOuForaDasConhecidasERecusadaDepoisDaConexao)
 {
-    for (const QString& valor : {QStringLiteral("vinte"), QString()}) {
+    struct Caso {
+        QString valor;  // null: INFO without its row
+        const char* trecho;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("29"), "O banco de dados está na versão 29, e este atualizador só conhece as versões até a 28"},
+        {QStringLiteral("-1"), "A versão gravada no banco de dados (-1, na linha 'VERSAO' da tabela INFO) não existe"},
+        {QStringLiteral("vinte"), "A versão gravada no banco de dados (\"vinte\", na linha 'VERSAO' da tabela INFO) não é um número"},
+        {QString(), "A tabela INFO do banco de dados não tem a linha 'VERSAO'"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.valor.isNull() ? std::string("sem linha") : caso.valor.toStdString());
         BancoDeTeste banco;
-        gravarVersao(banco, valor);  // a null value: INFO without its row
+        gravarVersao(banco, caso.valor);
+        const QStringList esquema = descreverEsquema(banco);
+        const QStringList linhas = descreverLinhas(banco);
         const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
-        EXPECT_EQ(r.linhas, QStringList({iniciada, QString(), conectando, efetuada})) << valor.toStdString();
+        EXPECT_EQ(r.linhas, QStringList({iniciada, QString(), conectando, efetuada}));
         EXPECT_FALSE(r.fim.has_value());
-        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("Conversão de dados inválida"))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(caso.trecho))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QStringLiteral("; nada foi alterado. "))) << r.erro.toStdString();
         EXPECT_TRUE(r.erro.endsWith(u'.'));
-        EXPECT_EQ(banco.versao(), valor.isNull() ? std::nullopt : std::optional(valor));
+        EXPECT_EQ(banco.versao(), caso.valor.isNull() ? std::nullopt : std::optional(caso.valor));
+        EXPECT_EQ(diferencas(descreverEsquema(banco), esquema), QString());
+        EXPECT_EQ(diferencas(descreverLinhas(banco), linhas), QString());
     }
 }
 
@@ -179,6 +197,56 @@ TEST(Execucao, PedidoDeParadaSoTerminaNumaFronteiraDeConfirmacao)
         EXPECT_EQ(interlocutor.linhas.last(), QString::fromUtf8(caso.ultimaLinha));
         EXPECT_EQ(banco.versao(), QString::fromUtf8(caso.versaoGravada));
         EXPECT_EQ(banco.valor(QString::fromUtf8(caso.consulta)), QString::fromUtf8(caso.resultado));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An update script file that the splitter refuses fails its step like a
+// statement the server refuses: an "  Erro: " line that names the file, the
+// refusal and its line, the failure in the run's record, the version as it was.
+TEST(Execucao, ArquivoQueODivisorRecusaFalhaOPassoComSuaLinhaDeErro)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray acrescimo;  // at the end of update4_0.sql, on a line of its own
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"aspas sem fim", "select 'sem fim from RDB$DATABASE^\n", "texto, identificador ou comentário não fechado"},
+        {"comentário sem fim", "/* sem fim\n", "texto, identificador ou comentário não fechado"},
+        {"COMMIT", "COMMIT^\n", "comando de script não aceito: COMMIT"},
+        {"SET TERM", "SET TERM ; ^\n", "comando de script não aceito: SET TERM"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto banco = bancoNaVersao(3);
+        QFile arquivo(banco->pasta() + QStringLiteral("/update4_0.sql"));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        const qsizetype linha = arquivo.readAll().count('\n') + 2;
+        arquivo.write("\n" + caso.acrescimo);
+        arquivo.close();
+
+        QStringList linhas;
+        LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
+        Atualizador atualizador(paraALista, caminhoExe());
+        const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
+        EXPECT_EQ(r.fim, Atualizador::Fim::passoFalhou) << r.erro.toStdString();
+        const QString erro = QStringLiteral("O arquivo de atualização \"update4_0.sql\" não pode ser executado: %1, na "
+                                            "linha %2. Corrija o arquivo, ou ponha no lugar dele o que acompanha o "
+                                            "atualizador")
+                                 .arg(QString::fromUtf8(caso.motivo))
+                                 .arg(linha);
+        EXPECT_EQ(r.linhas.mid(r.linhas.size() - 3),
+                  QStringList({cabecalho(4), QStringLiteral("Alterando procedimentos dos rateios..."),
+                               QStringLiteral("  Erro: ") + erro}));
+        EXPECT_EQ(banco->versao(), QStringLiteral("3"));
+        QFile registro(atualizador.ultimoRegistro());
+        ASSERT_TRUE(registro.open(QIODevice::ReadOnly)) << atualizador.ultimoRegistro().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QStringLiteral("\nFalha:\n  Mensagem: ") + erro
+                                                                    + QStringLiteral("\n  SQLSTATE: -\n  Códigos: -\n")));
     }
 }
 

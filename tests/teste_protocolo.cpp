@@ -104,12 +104,13 @@ TEST_F(Protocolo, ScriptQueFalhaNoSegundoComandoNaoConfirmaNada)
     EXPECT_TRUE(atualizador.is().script.isEmpty());
 }
 
-TEST_F(Protocolo, ScriptRecusadoNaValidacaoNaoExecutaNadaEDeixaOErroVazio)
+TEST_F(Protocolo, ScriptRecusadoNaValidacaoNaoExecutaNadaEDizPorQue)
 {
     const Passo passo{94, {{foraDaTabela, semLinha, vincularIs},
-                          {1, "Script...", script, "insert into T values (1)^ /* nunca fechado"}}, {}};
+                          {1, "Script...", script, "insert into T values (1)^\n /* nunca fechado"}}, {}};
     EXPECT_FALSE(aplicar(passo));
-    EXPECT_EQ(linhas.last(), QStringLiteral("  Erro: "));
+    EXPECT_EQ(linhas.last(), QStringLiteral("  Erro: Script inválido: texto, identificador ou comentário não fechado, "
+                                            "na linha 2"));
     EXPECT_TRUE(atualizador.is().script.isEmpty());
     EXPECT_EQ(linhasDeT(), QString());
 }

@@ -154,7 +154,7 @@ TEST_F(Servidor, BancoPresoPeloServidorEAtualizadoAtravesDele)
 {
     BancoDeTeste banco;
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
-    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '35')"));
+    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
     Connection outro;
     outro.databaseName = QStringLiteral("127.0.0.1:") + banco.caminho();
     outro.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco()};
@@ -164,18 +164,18 @@ TEST_F(Servidor, BancoPresoPeloServidorEAtualizadoAtravesDele)
         EXPECT_TRUE(peloServidor(m));
     }
     const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
-    EXPECT_EQ(r.linhas, linhasSemPassos(35)) << r.erro.toStdString();
+    EXPECT_EQ(r.linhas, linhasSemPassos(28)) << r.erro.toStdString();
     outro.close();
-    EXPECT_EQ(banco.versao(), QStringLiteral("35"));
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
 }
 
 TEST_F(Servidor, AtualizacaoPeloServidorComHostEAlias)
 {
     BancoDeTeste banco;
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
-    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '35')"));
+    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
     const ResultadoDaExecucao r = executarAtualizacao(QStringLiteral("127.0.0.1:") + banco.caminho());
-    EXPECT_EQ(r.linhas, linhasSemPassos(35)) << r.erro.toStdString();
+    EXPECT_EQ(r.linhas, linhasSemPassos(28)) << r.erro.toStdString();
 }
 
 }  // namespace

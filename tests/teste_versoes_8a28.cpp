@@ -690,12 +690,12 @@ std::vector<CasoDeFalha> casosDeFalha()
          .desfeitos = {direito(q("CONFIGAPP"), q("S"), segmentos), direito(q("COMMSVC"), q("S"), segmentos),
                        gatilho(q("TRIG_PERIODOS_SEGMENTOS_1"))},
          .retomada = "Retomando a versão 8: transação 1 já aplicada."},
-        // The commit of the converted segments is refused: it escapes the step.
+        // The commit of the converted segments is refused: the step's error.
         {.nome = "versão 8, transação 3: a confirmação dos segmentos é recusada", .versao = 8,
          .causa = recusarConfirmacao(q("N = 0; BEGIN EXECUTE STATEMENT 'SELECT COUNT(*) FROM PERIODOS_SEGMENTOS' INTO :N;"
                                        " WHEN ANY DO N = 0; END IF (N > 0) THEN EXCEPTION FALHA_PROVOCADA;")),
          .semCausa = semRecusaDeConfirmacao,
-         .ultimaLinha = "Convertendo períodos antigos para segmentos...", .trecho = falhaProvocada, .caixaDeErro = true,
+         .ultimaLinha = "Convertendo períodos antigos para segmentos...", .trecho = falhaProvocada,
          .confirmados = {vazia(rateios), tabela(segmentos), direito(q("CONFIGAPP"), q("S"), segmentos),
                          direito(q("COMMSVC"), q("S"), segmentos), gerador(q("GEN_SEGMENTOID")),
                          gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")), vazia(segmentos), coluna(q("PERIODOS"), q("STARTTIME"))},
@@ -718,13 +718,12 @@ std::vector<CasoDeFalha> casosDeFalha()
          .ultimaLinha = "Inserindo o procedimento RATEIO_TARIFA_DEMANDA...", .trecho = "RATEIO_EXECUCOES",
          .desfeitos = {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA")),
                        procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))}},
-        // The commit of the grants is refused: it escapes the step.
+        // The commit of the grants is refused: the step's error.
         {.nome = "versão 9, transação 2: a confirmação dos direitos é recusada", .versao = 9,
          .causa = recusarConfirmacao(q("IF (EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'CONFIGAPP'"
                                        " AND RDB$RELATION_NAME = 'RATEIO_TARIFA_DEMANDA')) THEN EXCEPTION FALHA_PROVOCADA;")),
          .semCausa = semRecusaDeConfirmacao,
          .ultimaLinha = "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", .trecho = falhaProvocada,
-         .caixaDeErro = true,
          .confirmados = {procedimento(q("RATEIO_DEMANDA")), procedimento(q("RATEIO_TARIFA_DEMANDA")),
                          procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))},
          .desfeitos = {direito(q("CONFIGAPP"), q("X"), q("RATEIO_DEMANDA"))},
@@ -890,17 +889,17 @@ std::vector<CasoDeFalha> casosDeFalha()
     porAcao(22, acoes22, fatosDaVersao22(), {q("insert into PARAMSEXPORTACAO (EQUIP_ID, LUC) values (1, 'LUC-0001')")});
 
     // Without a variable 0 the keys on VAR_ID are refused when their
-    // transaction commits, which the step does not catch.
+    // transaction commits: the step's error, on its own line.
     const std::vector<Fato> fatos21 = fatosDaVersao21();
     casos.push_back({.nome = "versão 21, ação 4: leituras sem a variável 0", .versao = 21,
                      .preparo = leiturasDeTotalizador, .causa = semVariavelZero, .semCausa = comVariavelZero,
                      .ultimaLinha = "Atualizando tabela TOTALIZADORES...", .trecho = "FK_TOTALIZADORES_1",
-                     .caixaDeErro = true, .confirmados = antesDe(fatos21, 4), .desfeitos = depoisDe(fatos21, 4),
+                     .confirmados = antesDe(fatos21, 4), .desfeitos = depoisDe(fatos21, 4),
                      .retomada = retomadaApos(21, 3)});
     casos.push_back({.nome = "versão 21, ação 9: leituras anteriores sem a variável 0", .versao = 21,
                      .preparo = {leiturasDeTotalizador[1]}, .causa = semVariavelZero, .semCausa = comVariavelZero,
                      .ultimaLinha = "Atualizando tabela TOTALIZADORES_ANTERIORES...",
-                     .trecho = "FK_TOTALIZADORESANTERIORES_1", .caixaDeErro = true,
+                     .trecho = "FK_TOTALIZADORESANTERIORES_1",
                      .confirmados = antesDe(fatos21, 9), .desfeitos = depoisDe(fatos21, 9),
                      .retomada = retomadaApos(21, 8)});
     return casos;

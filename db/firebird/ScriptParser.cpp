@@ -90,3 +90,9 @@ ScriptDividido dividirScript(const QString& texto, QChar terminador)
         r.comandos.clear();
     return r;
 }
+
+QString descreverFalha(const FalhaDeScript& falha, const QString& texto)
+{
+    const qsizetype linha = QStringView(texto).left(falha.posicao).count(u'\n') + 1;
+    return QStringLiteral("%1, na linha %2").arg(falha.motivo).arg(linha);
+}

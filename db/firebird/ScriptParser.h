@@ -21,3 +21,7 @@ struct ScriptDividido {
 };
 
 ScriptDividido dividirScript(const QString& texto, QChar terminador);
+
+// The refusal as a reader finds it in `texto`: "comando de script não
+// aceito: SET TERM, na linha 3".
+QString descreverFalha(const FalhaDeScript& falha, const QString& texto);
