@@ -11,6 +11,7 @@
 #include "motor/Catalogo.h"
 #include "motor/Conexoes.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/Dependentes.h"
 #include "motor/ExecucaoPasso.h"
 #include "motor/IdentificadoresOrfaos.h"
 #include "motor/Previa.h"
@@ -239,9 +240,13 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         conferirQueOArquivoTemTodasAsPaginas(modulo);
         plano_ = planejar(modulo, versao);
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
+        conferirDependentes(modulo, versao);
         const bool copiou = fazerCopia && copiar(modulo, versao);
         const bool limpou = limparRestos(*plano_);
-        if (copiou || limpou)
+        const bool recriou = recriarDependentesDeixados(
+            {modulo, [this](const QString& l) { log(l); }, [this](const QString& t) { enviarAParte(t); }},
+            passoDaVersao(plano_->versao), plano_->aplicadas);
+        if (copiou || limpou || recriou)
             log(QString());
         try {
             for (int v = versao + 1; v <= versaoMaisAlta; ++v) {

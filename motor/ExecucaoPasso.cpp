@@ -3,6 +3,7 @@
 #include "db/firebird/ScriptParser.h"
 #include "motor/ArquivoAtualizacao.h"
 #include "motor/Atualizador.h"
+#include "motor/Dependentes.h"
 #include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
@@ -25,6 +26,8 @@ void ExecucaoPasso::confirmar()
         return;
     }
     ConfirmarTransacao(modulo(), *transacao_);
+    if (std::exchange(recriarAoConfirmar_, false))
+        recriarDependentes(canal());
     atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
 }
 
@@ -74,10 +77,21 @@ bool ExecucaoPasso::executarScript(const QString& texto)
     return atualizador_.ExecutarScript(texto, erro_) || falhou();
 }
 
+CanalDaExecucao ExecucaoPasso::canal()
+{
+    return {modulo(), [this](const QString& l) { log(l); }, [this](const QString& t) { atualizador_.enviarAParte(t); }};
+}
+
+bool ExecucaoPasso::retomandoAqui() const
+{
+    return aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1;
+}
+
 bool ExecucaoPasso::executar()
 {
     int transacao = 1;
-    for (const Acao& acao : passo_.acoes) {
+    for (size_t i = 0; i < passo_.acoes.size(); ++i) {
+        const Acao& acao = passo_.acoes[i];
         // The rows of the transactions already in the database are passed over.
         if (transacao <= aplicadas_) {
             transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
@@ -88,12 +102,43 @@ bool ExecucaoPasso::executar()
                 return false;
             continue;
         }
+        if (soAoRetomar(acao) && !retomandoAqui())
+            continue;
+        if (acao.tipo == Tipo::contagemAoRetomar) {
+            if (!contar(acao))
+                return false;
+            continue;
+        }
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
+        if (retomandoAqui() && substituidaAoRetomar(passo_, i))
+            continue;
         if (!executarAcao(acao))
             return false;
     }
     return true;
+}
+
+bool ExecucaoPasso::contar(const Acao& acao)
+{
+    const QString texto = QString::fromUtf8(acao.texto);
+    if (previa_) {
+        previa_->comando(texto);
+        log(QString::fromUtf8(acao.linha).arg(QStringLiteral("N")));
+        return true;
+    }
+    try {
+        auto sql = CriarSQL(modulo(), texto, transacao_);
+        sql->ExecQuery();
+        const QString n = sql->statement().fieldAt(0).asString();
+        sql->Liberar();
+        log(QString::fromUtf8(acao.linha).arg(n));
+        return true;
+    } catch (const Erro& e) {
+        erro_ = e.textoCompleto();
+        atualizador_.registrarFalha(texto, e);
+        return falhou();
+    }
 }
 
 bool ExecucaoPasso::executarAcao(const Acao& acao)
@@ -103,6 +148,28 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::soLinha:
     case Tipo::substituida:
     case Tipo::aoRetomar:
+    case Tipo::contagemAoRetomar:
+    case Tipo::semDependentes:  // read before the run's first change
+        return true;
+    case Tipo::scriptAoRetomar:
+        return executarScript(texto);
+    case Tipo::removerDependentes:
+        if (previa_) {
+            previa_->comentario(QStringLiteral("Aqui a execução guarda e retira os objetos da instalação que usam %1, "
+                                               "lidos do banco; ela os recria quando a transação que os converte for confirmada")
+                                    .arg(texto));
+            return true;
+        }
+        try {
+            removerDependentes(canal(), texto);
+        } catch (const Erro& e) {
+            erro_ = e.textoCompleto();
+            atualizador_.registrarFalha(QString(), e);
+            return falhou();
+        }
+        return true;
+    case Tipo::recriarDependentes:
+        recriarAoConfirmar_ = true;
         return true;
     case Tipo::sql:
         return executarSql(texto);

@@ -8,6 +8,7 @@
 #include "migrations/Passo.h"
 
 class Atualizador;
+struct CanalDaExecucao;
 class Previa;
 class Transaction;
 class TmodDatabase;
@@ -33,6 +34,9 @@ public:
 
 private:
     bool executarAcao(const Acao& acao);
+    bool contar(const Acao& acao);
+    bool retomandoAqui() const;
+    CanalDaExecucao canal();
     bool executarArquivo(const Acao& acao);
     bool executarScript(const QString& texto);
     void trocarTransacao();
@@ -44,5 +48,6 @@ private:
     Transaction* transacao_ = nullptr;
     int aplicadas_;
     int numeroDaTransacao_;
+    bool recriarAoConfirmar_ = false;
     QString erro_;
 };
