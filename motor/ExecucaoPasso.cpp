@@ -77,16 +77,6 @@ bool ExecucaoPasso::executarScript(const QString& texto)
     return atualizador_.ExecutarScript(texto, erro_) || falhou();
 }
 
-CanalDaExecucao ExecucaoPasso::canal()
-{
-    return {modulo(), [this](const QString& l) { log(l); }, [this](const QString& t) { atualizador_.enviarAParte(t); }};
-}
-
-bool ExecucaoPasso::retomandoAqui() const
-{
-    return aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1;
-}
-
 bool ExecucaoPasso::executar()
 {
     int transacao = 1;
@@ -119,28 +109,6 @@ bool ExecucaoPasso::executar()
     return true;
 }
 
-bool ExecucaoPasso::contar(const Acao& acao)
-{
-    const QString texto = QString::fromUtf8(acao.texto);
-    if (previa_) {
-        previa_->comando(texto);
-        log(QString::fromUtf8(acao.linha).arg(QStringLiteral("N")));
-        return true;
-    }
-    try {
-        auto sql = CriarSQL(modulo(), texto, transacao_);
-        sql->ExecQuery();
-        const QString n = sql->statement().fieldAt(0).asString();
-        sql->Liberar();
-        log(QString::fromUtf8(acao.linha).arg(n));
-        return true;
-    } catch (const Erro& e) {
-        erro_ = e.textoCompleto();
-        atualizador_.registrarFalha(texto, e);
-        return falhou();
-    }
-}
-
 bool ExecucaoPasso::executarAcao(const Acao& acao)
 {
     const QString texto = QString::fromUtf8(acao.texto);
@@ -154,20 +122,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::scriptAoRetomar:
         return executarScript(texto);
     case Tipo::removerDependentes:
-        if (previa_) {
-            previa_->comentario(QStringLiteral("Aqui a execução guarda e retira os objetos da instalação que usam %1, "
-                                               "lidos do banco; ela os recria quando a transação que os converte for confirmada")
-                                    .arg(texto));
-            return true;
-        }
-        try {
-            removerDependentes(canal(), texto);
-        } catch (const Erro& e) {
-            erro_ = e.textoCompleto();
-            atualizador_.registrarFalha(QString(), e);
-            return falhou();
-        }
-        return true;
+        return removerDependentesDaInstalacao(texto);
     case Tipo::recriarDependentes:
         recriarAoConfirmar_ = true;
         return true;

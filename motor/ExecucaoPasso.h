@@ -34,7 +34,9 @@ public:
 
 private:
     bool executarAcao(const Acao& acao);
+    // motor/ExecucaoPassoInstalacao.cpp
     bool contar(const Acao& acao);
+    bool removerDependentesDaInstalacao(const QString& colunas);
     bool retomandoAqui() const;
     CanalDaExecucao canal();
     bool executarArquivo(const Acao& acao);
