@@ -5,6 +5,7 @@
 // script runner bound to a transaction, a file read beside the executable, a
 // query or a loop) is one visible word in a row, never a branch in a helper.
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -31,6 +32,22 @@ enum class Tipo {
                     // it are sent in its place
     aoRetomar,      // sent only when a run resumes the step at the
                     // transaction where the row stands
+    // The two below count for nothing unless a run resumes the step at the
+    // transaction where they stand.
+    contagemAoRetomar,  // a select of one number, written into the row's
+                        // line at %1 before the rows after it run
+    scriptAoRetomar,    // a script text sent in place of the script row
+                        // above it, whose line alone is then written
+    // The installation's own objects (none of the steps makes them) that use
+    // the columns in `texto` ("TABELA.COLUNA,..."): their definitions are kept
+    // in the database, then they are taken out of the way, each apart from
+    // the step's transaction, before the rows below run.
+    removerDependentes,
+    recriarDependentes,  // what removerDependentes kept is made again, as it
+                         // was, once the transaction of this row commits
+    semDependentes,      // columns the step drops for good: an object of the
+                         // installation that uses one stops the run before
+                         // its first change, named with what to do
 };
 
 enum class Pasta {
@@ -66,6 +83,13 @@ constexpr Acao firebird3(int numero, Tipo tipo, const char* texto = nullptr)
 constexpr Acao firebird3(int numero, const char* linha, Tipo tipo, const char* texto)
 {
     return {numero, linha, tipo, texto, Pasta::trabalho, nullptr, nullptr, true};
+}
+
+// A row of action `numero` that counts only when a run resumes the step at
+// its transaction (contagemAoRetomar, scriptAoRetomar).
+constexpr Acao naRetomada(int numero, const char* linha, Tipo tipo, const char* texto)
+{
+    return {numero, linha, tipo, texto};
 }
 
 // What a committed transaction leaves in the database, as the catalog (or, for
@@ -151,3 +175,9 @@ struct Passo {
 
 // How many transactions the step commits one after the other.
 int transacoesDe(const Passo& passo);
+
+// Whether the row counts only when a run resumes the step at its transaction.
+bool soAoRetomar(const Acao& acao);
+// Whether a resumed run sends, in place of row `i`, a scriptAoRetomar row
+// that follows it.
+bool substituidaAoRetomar(const Passo& passo, std::size_t i);

@@ -9,6 +9,21 @@ int transacoesDe(const Passo& passo)
     return 1 + static_cast<int>(std::ranges::count(passo.acoes, Tipo::novaTransacao, &Acao::tipo));
 }
 
+bool soAoRetomar(const Acao& acao)
+{
+    return acao.tipo == Tipo::contagemAoRetomar || acao.tipo == Tipo::scriptAoRetomar;
+}
+
+bool substituidaAoRetomar(const Passo& passo, size_t i)
+{
+    if (passo.acoes[i].tipo != Tipo::script)
+        return false;
+    for (size_t j = i + 1; j < passo.acoes.size() && soAoRetomar(passo.acoes[j]); ++j)
+        if (passo.acoes[j].tipo == Tipo::scriptAoRetomar)
+            return true;
+    return false;
+}
+
 const Passo& passoDaVersao(int versao)
 {
     static const std::array<const Passo*, 28> passos = {

@@ -83,6 +83,11 @@ const Passo versao7{7, {
                                                                                     "alter table canais add desc2 varchar(64) character set iso8859_1;"},
     {foraDaTabela, semLinha,                                                        novaTransacao},
     {foraDaTabela, semLinha,                                                        vincularIs},
+    // The installation's indexes, views, triggers, procedures and column rights on the nine columns stand in the
+    // way of their drop: kept and taken out first, made again once the texts are back (transaction 5).
+    {foraDaTabela, semLinha,                                                        removerDependentes,
+                                                                                    "CANAIS.DESCRICAO,EQUIPAMENTOS.DESCRICAO,INDICES.DESCRICAO,INTERFACES.DESCRICAO,"
+                                                                                    "PERIODOS.DESCRICAO,RATEIOS.DESCRICAO,TAGS.NOME,USUARIOS.DESCRICAO,VARIAVEIS.DESCRICAO"},
     {          43, "Atualizando novos campos de strings...",                        script,
                                                                                     "update canais set desc2 = descricao;^ "
                                                                                     "alter table canais drop descricao;^ "
@@ -132,6 +137,39 @@ const Passo versao7{7, {
                                                                                     "alter table usuarios drop descricao2;^ "
                                                                                     "update variaveis set descricao = descricao2;^ "
                                                                                     "alter table variaveis drop descricao2;"},
+    // Resumed here, the columns were recreated by a run that ended before this transaction: a value written
+    // into one since then is newer than its copy and stays.
+    naRetomada( 44, "Linhas que mantêm o valor gravado depois da recriação das colunas: %1.", contagemAoRetomar,
+                                                                                    "select (select count(*) from canais where descricao is not null)"
+                                                                                    " + (select count(*) from equipamentos where descricao is not null)"
+                                                                                    " + (select count(*) from indices where descricao is not null)"
+                                                                                    " + (select count(*) from interfaces where descricao is not null)"
+                                                                                    " + (select count(*) from periodos where descricao is not null)"
+                                                                                    " + (select count(*) from rateios where descricao is not null)"
+                                                                                    " + (select count(*) from tags where nome is not null)"
+                                                                                    " + (select count(*) from usuarios where descricao is not null)"
+                                                                                    " + (select count(*) from variaveis where descricao is not null)"
+                                                                                    " from RDB$DATABASE"),
+    naRetomada( 44, semLinha,                                                       scriptAoRetomar,
+                                                                                    "update canais set descricao = desc2 where descricao is null;^ "
+                                                                                    "alter table canais drop desc2;^ "
+                                                                                    "update equipamentos set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table equipamentos drop descricao2;^ "
+                                                                                    "update indices set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table indices drop descricao2;^ "
+                                                                                    "update interfaces set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table interfaces drop descricao2;^ "
+                                                                                    "update periodos set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table periodos drop descricao2;^ "
+                                                                                    "update rateios set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table rateios drop descricao2;^ "
+                                                                                    "update tags set nome = nome2 where nome is null;^ "
+                                                                                    "alter table tags drop nome2;^ "
+                                                                                    "update usuarios set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table usuarios drop descricao2;^ "
+                                                                                    "update variaveis set descricao = descricao2 where descricao is null;^ "
+                                                                                    "alter table variaveis drop descricao2;"),
+    {foraDaTabela, semLinha,                                                        recriarDependentes},
     {foraDaTabela, semLinha,                                                        novaTransacao},
     // Firebird 3: RATEIOS holds rows and no group exists for them, so NOT NULL would be refused at the commit; version 8 sets it.
     {          45, "Criando campo GRUPO_ID na tabela RATEIOS...",                   substituida,           "alter table RATEIOS add GRUPO_ID integer not null references RATEIO_GRUPOS (GRUPO_ID) on update cascade on delete cascade"},

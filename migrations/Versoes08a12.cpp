@@ -64,6 +64,8 @@ const Passo versao8{8, {
     // The segments are committed before the columns they were copied from go.
     {foraDaTabela, semLinha, novaTransacao},
     {foraDaTabela, semLinha, vincularIs},
+    // Dropped for good: an object of the installation that uses one of them could not be made again.
+    {foraDaTabela, semLinha, semDependentes, "PERIODOS.STARTTIME,PERIODOS.ENDTIME,PERIODOS.DIAS"},
     {7, "Excluindo campos da tabela PERIODOS...", script, "alter table PERIODOS drop STARTTIME;^ alter table PERIODOS drop ENDTIME;^ alter table PERIODOS drop DIAS;"},
 }, {
     {tabela("PERIODOS_SEGMENTOS"), colunaNaoNula("RATEIOS", "GRUPO_ID")},

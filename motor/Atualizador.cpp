@@ -12,6 +12,7 @@
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/Dependentes.h"
 #include "motor/Desligamento.h"
 #include "motor/EstadosEsperados.h"
 #include "motor/ExecucaoPasso.h"
@@ -257,12 +258,16 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
         if (conferirEstados)
             conferirPassosPendentes(plano_->forma, versao, plano_->aplicadas, caminhoExe_);
+        conferirDependentes(modulo, versao);
         if (plano_->aplicadas > 0 || plano_->orfaos > 0 || plano_->sobrouDescartavel)
             corrigirInventarioDePaginas(modulo, [this](const QString& linha) { registro_->linha(linha); });
         const bool copiou = fazerCopia && copiar(modulo, versao);
         desligamento.desligar();
         const bool limpou = limparRestos(*plano_);
-        if (copiou || limpou)
+        const bool recriou = recriarDependentesDeixados(
+            {modulo, [this](const QString& l) { log(l); }, [this](const QString& t) { enviarAParte(t); }},
+            passoDaVersao(plano_->versao), plano_->aplicadas);
+        if (copiou || limpou || recriou)
             log(QString());
         try {
             for (int v = versao + 1; v <= versaoMaisAlta; ++v) {

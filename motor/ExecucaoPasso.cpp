@@ -3,6 +3,7 @@
 #include "db/firebird/ScriptParser.h"
 #include "motor/ArquivoAtualizacao.h"
 #include "motor/Atualizador.h"
+#include "motor/Dependentes.h"
 #include "motor/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
@@ -37,6 +38,8 @@ bool ExecucaoPasso::confirmar()
             DesfazerTransacao(modulo(), *transacao_);
         return falhou();
     }
+    if (std::exchange(recriarAoConfirmar_, false))
+        recriarDependentes(canal());
     atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
     return true;
 }
@@ -92,7 +95,8 @@ bool ExecucaoPasso::executarScript(const QString& texto)
 bool ExecucaoPasso::executar()
 {
     int transacao = 1;
-    for (const Acao& acao : passo_.acoes) {
+    for (size_t i = 0; i < passo_.acoes.size(); ++i) {
+        const Acao& acao = passo_.acoes[i];
         // The rows of the transactions already in the database are passed over.
         if (transacao <= aplicadas_) {
             transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
@@ -103,8 +107,17 @@ bool ExecucaoPasso::executar()
                 return false;
             continue;
         }
+        if (soAoRetomar(acao) && !retomandoAqui())
+            continue;
+        if (acao.tipo == Tipo::contagemAoRetomar) {
+            if (!contar(acao))
+                return false;
+            continue;
+        }
         if (acao.linha)
             log(QString::fromUtf8(acao.linha));
+        if (retomandoAqui() && substituidaAoRetomar(passo_, i))
+            continue;
         if (!executarAcao(acao))
             return false;
     }
@@ -118,6 +131,15 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::soLinha:
     case Tipo::substituida:
     case Tipo::aoRetomar:
+    case Tipo::contagemAoRetomar:
+    case Tipo::semDependentes:  // read before the run's first change
+        return true;
+    case Tipo::scriptAoRetomar:
+        return executarScript(texto);
+    case Tipo::removerDependentes:
+        return removerDependentesDaInstalacao(texto);
+    case Tipo::recriarDependentes:
+        recriarAoConfirmar_ = true;
         return true;
     case Tipo::sql:
         return executarSql(texto);

@@ -8,6 +8,7 @@
 #include "migrations/Passo.h"
 
 class Atualizador;
+struct CanalDaExecucao;
 class Previa;
 class Transaction;
 class TmodDatabase;
@@ -34,6 +35,11 @@ public:
 
 private:
     bool executarAcao(const Acao& acao);
+    // motor/ExecucaoPassoInstalacao.cpp
+    bool contar(const Acao& acao);
+    bool removerDependentesDaInstalacao(const QString& colunas);
+    bool retomandoAqui() const;
+    CanalDaExecucao canal();
     bool executarArquivo(const Acao& acao);
     bool executarScript(const QString& texto);
     bool trocarTransacao();
@@ -45,5 +51,6 @@ private:
     Transaction* transacao_ = nullptr;
     int aplicadas_;
     int numeroDaTransacao_;
+    bool recriarAoConfirmar_ = false;
     QString erro_;
 };

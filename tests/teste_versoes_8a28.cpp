@@ -700,11 +700,11 @@ std::vector<CasoDeFalha> casosDeFalha()
                          direito(q("COMMSVC"), q("S"), segmentos), gerador(q("GEN_SEGMENTOID")),
                          gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")), vazia(segmentos), coluna(q("PERIODOS"), q("STARTTIME"))},
          .retomada = "Retomando a versão 8: transações 1 e 2 já aplicadas."},
-        // A view that reads ENDTIME stops the script at its second statement.
-        {.nome = "versão 8, transação 4: uma visão lê ENDTIME", .versao = 8,
-         .causa = {q("CREATE VIEW V_FIM_DOS_PERIODOS AS SELECT PERIODO_ID, ENDTIME FROM PERIODOS")},
-         .semCausa = {q("DROP VIEW V_FIM_DOS_PERIODOS")},
-         .ultimaLinha = "Excluindo campos da tabela PERIODOS...", .trecho = "ENDTIME",
+        // The drop of ENDTIME refused stops the script at its second statement.
+        {.nome = "versão 8, transação 4: a remoção de ENDTIME é recusada", .versao = 8,
+         .causa = recusarDdl(q("PERIODOS"), q("drop ENDTIME")),
+         .semCausa = semRecusaDeDdl,
+         .ultimaLinha = "Excluindo campos da tabela PERIODOS...", .trecho = falhaProvocada,
          .confirmados = {vazia(rateios), gatilho(q("TRIG_PERIODOS_SEGMENTOS_1")),
                          valor(q("um segmento por período"),
                                q("select iif((select count(*) from PERIODOS_SEGMENTOS) = 8 and"
