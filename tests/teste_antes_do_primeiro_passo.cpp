@@ -1,7 +1,7 @@
 // What a run makes sure of before its first step, on a live installation:
 // nobody else uses the database, a backup that restores to the original, and
 // the same for a database reached through the server on 127.0.0.1. The
-// server is the one the test command starts.
+// server is the one the test command starts (apoio/ServidorDeTeste.h).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/ServidorDeTeste.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
 #include "db/SenhaBanco.h"
@@ -31,7 +32,7 @@ struct Sessao {
     std::unique_ptr<Transaction> t;
     Sessao(const QString& caminho, const QString& usuario)
     {
-        db.databaseName = QStringLiteral("127.0.0.1:") + caminho;
+        db.databaseName = noServidor(caminho);
         db.params = {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senhaDoBanco(),
                      QStringLiteral("lc_ctype=ISO8859_1")};
         db.open();
@@ -143,7 +144,7 @@ TEST(OutrasConexoes, QuemChegaDuranteAExecucaoAParaNoProximoPasso)
     EXPECT_THROW(
         {
             try {
-                atualizador.executar(QStringLiteral("127.0.0.1:") + banco.caminho(), false);
+                atualizador.executar(noServidor(banco.caminho()), false);
             } catch (const OutrasConexoes& e) {
                 EXPECT_TRUE(e.mensagem().contains(QStringLiteral("parou antes da versão 4"))) << e.what();
                 EXPECT_TRUE(e.mensagem().contains(QStringLiteral("- COMMSVC"))) << e.what();
@@ -164,7 +165,7 @@ TEST(OutrasConexoes, DuasExecucoesAoMesmoTempoSoUmaAplicaPassos)
     for (const bool peloServidor : {true, false}) {
         SCOPED_TRACE(peloServidor ? "pelo servidor" : "arquivo local");
         const auto banco = bancoNaVersao(0);
-        const QString nome = peloServidor ? QStringLiteral("127.0.0.1:") + banco->caminho() : banco->caminho();
+        const QString nome = peloServidor ? noServidor(banco->caminho()) : banco->caminho();
         QProcess a, b;
         for (QProcess* p : {&a, &b}) {
             p->setWorkingDirectory(banco->pasta());
@@ -191,7 +192,7 @@ TEST(OutrasConexoes, UsuarioQueNaoVeOsOutrosERecusado)
 {
     BancoDeTeste banco;
     DonoDoModulo dono;
-    TmodDatabase modulo(dono, QStringLiteral("127.0.0.1:") + banco.caminho(), QStringLiteral("CONFIGAPP"));
+    TmodDatabase modulo(dono, noServidor(banco.caminho()), QStringLiteral("CONFIGAPP"));
     try {
         conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
         ADD_FAILURE() << "CONFIGAPP não vê as outras conexões";
@@ -303,10 +304,8 @@ TEST(CopiaDeSeguranca, ArquivoCortadoParaAntesDeQualquerPasso)
 // through the server, and copied by the server beside it on its disk.
 TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
 {
-    if (!ehRoot())
-        GTEST_SKIP() << "um alias novo no servidor pede escrever em /etc/firebird";
     const QString alias = QStringLiteral("ATUALIZADOR_TESTE_%1").arg(QCoreApplication::applicationPid());
-    const QString conf = QStringLiteral("/etc/firebird/3.0/databases.conf");
+    const QString conf = aliasesDoServidorDeTeste();
     for (const bool porAlias : {false, true}) {
         SCOPED_TRACE(porAlias ? "por alias" : "por caminho");
         BancoDeTeste banco;
@@ -317,7 +316,7 @@ TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
             arquivo.write(QStringLiteral("\n%1 = %2\n").arg(alias, banco.caminho()).toUtf8());
             arquivo.close();
         }
-        const QString nome = QStringLiteral("127.0.0.1:") + (porAlias ? alias : banco.caminho());
+        const QString nome = noServidor(porAlias ? alias : banco.caminho());
         QTemporaryDir outraPasta;  // the working directory stays: the update script files are read there
         for (const QString& n : QDir(banco.pasta()).entryList({QStringLiteral("update*.sql")}, QDir::Files))
             QFile::copy(QDir(banco.pasta()).filePath(n), outraPasta.filePath(n));
@@ -357,7 +356,7 @@ TEST(NoServidor, ServidorForaAliasDesconhecidoOuSenhaErradaNadaMuda)
     };
     const Caso casos[] = {
         {QStringLiteral("127.0.0.1/1:") + banco.caminho(), "Unable to complete network request"},
-        {QStringLiteral("127.0.0.1:ALIAS_QUE_NAO_EXISTE"), "ALIAS_QUE_NAO_EXISTE"},
+        {noServidor(QStringLiteral("ALIAS_QUE_NAO_EXISTE")), "ALIAS_QUE_NAO_EXISTE"},
     };
     for (const Caso& caso : casos) {
         const Saida s = rodarCli({caso.nome});
@@ -374,7 +373,7 @@ TEST(NoServidor, ServidorForaAliasDesconhecidoOuSenhaErradaNadaMuda)
     ini.write("[BANCO]\nSENHA=nao-e-esta\n");
     ini.close();
     QProcess p;
-    p.start(programa, {QStringLiteral("127.0.0.1:") + banco.caminho()});
+    p.start(programa, {noServidor(banco.caminho())});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
     const QString erro = QString::fromUtf8(p.readAllStandardError());
