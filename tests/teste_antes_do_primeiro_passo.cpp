@@ -1,7 +1,7 @@
 // What a run makes sure of before its first step, on a live installation:
 // nobody else uses the database, a backup that restores to the original, and
 // the same for a database reached through the server on 127.0.0.1. The
-// server is the one the test command starts.
+// server is the one the test command starts (apoio/ServidorDeTeste.h).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/ServidorDeTeste.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
 #include "db/SenhaBanco.h"
@@ -35,7 +36,7 @@ struct Sessao {
     std::unique_ptr<Transaction> t;
     Sessao(const QString& caminho, const QString& usuario)
     {
-        db.databaseName = QStringLiteral("127.0.0.1:") + caminho;
+        db.databaseName = noServidor(caminho);
         db.params = {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senhaDoBanco(),
                      QStringLiteral("lc_ctype=ISO8859_1")};
         db.open();
@@ -151,7 +152,7 @@ TEST(OutrasConexoes, QuemChegaDuranteAExecucaoERecusadoPeloMotor)
     // Through the server from the start, so that the others can attach.
     Atualizador atualizador(interlocutor, caminhoExe());
     QDir::setCurrent(banco.pasta());
-    EXPECT_EQ(atualizador.executar(QStringLiteral("127.0.0.1:") + banco.caminho(), false), Atualizador::Fim::atualizado);
+    EXPECT_EQ(atualizador.executar(noServidor(banco.caminho()), false), Atualizador::Fim::atualizado);
     EXPECT_TRUE(interlocutor.recusa.contains(QStringLiteral("shutdown"))) << interlocutor.recusa.toStdString();
     EXPECT_EQ(interlocutor.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
     Sessao depois(banco.caminho(), QStringLiteral("COMMSVC"));
@@ -166,7 +167,7 @@ TEST(OutrasConexoes, DuasExecucoesAoMesmoTempoSoUmaAplicaPassos)
     for (const bool peloServidor : {true, false}) {
         SCOPED_TRACE(peloServidor ? "pelo servidor" : "arquivo local");
         const auto banco = bancoNaVersao(0);
-        const QString nome = peloServidor ? QStringLiteral("127.0.0.1:") + banco->caminho() : banco->caminho();
+        const QString nome = peloServidor ? noServidor(banco->caminho()) : banco->caminho();
         QProcess a, b;
         for (QProcess* p : {&a, &b}) {
             p->setWorkingDirectory(banco->pasta());
@@ -193,7 +194,7 @@ TEST(OutrasConexoes, UsuarioQueNaoVeOsOutrosERecusado)
 {
     BancoDeTeste banco;
     DonoDoModulo dono;
-    TmodDatabase modulo(dono, QStringLiteral("127.0.0.1:") + banco.caminho(), QStringLiteral("CONFIGAPP"));
+    TmodDatabase modulo(dono, noServidor(banco.caminho()), QStringLiteral("CONFIGAPP"));
     try {
         conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
         ADD_FAILURE() << "CONFIGAPP não vê as outras conexões";
@@ -305,10 +306,8 @@ TEST(CopiaDeSeguranca, ArquivoCortadoParaAntesDeQualquerPasso)
 // through the server, and copied by the server beside it on its disk.
 TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
 {
-    if (!ehRoot())
-        GTEST_SKIP() << "um alias novo no servidor pede escrever em /etc/firebird";
     const QString alias = QStringLiteral("ATUALIZADOR_TESTE_%1").arg(QCoreApplication::applicationPid());
-    const QString conf = QStringLiteral("/etc/firebird/3.0/databases.conf");
+    const QString conf = aliasesDoServidorDeTeste();
     for (const bool porAlias : {false, true}) {
         SCOPED_TRACE(porAlias ? "por alias" : "por caminho");
         BancoDeTeste banco;
@@ -319,7 +318,7 @@ TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
             arquivo.write(QStringLiteral("\n%1 = %2\n").arg(alias, banco.caminho()).toUtf8());
             arquivo.close();
         }
-        const QString nome = QStringLiteral("127.0.0.1:") + (porAlias ? alias : banco.caminho());
+        const QString nome = noServidor(porAlias ? alias : banco.caminho());
         QTemporaryDir outraPasta;  // the working directory stays: the update script files are read there
         for (const QString& n : QDir(banco.pasta()).entryList({QStringLiteral("update*.sql")}, QDir::Files))
             QFile::copy(QDir(banco.pasta()).filePath(n), outraPasta.filePath(n));

@@ -1,7 +1,7 @@
 // The settings file atualizador.ini, on real files: the password exactly as
 // written, whatever it holds, or an error that names the file and never the
 // password; then a password that QSettings would cut, through the real
-// server on 127.0.0.1 that the test command starts.
+// server on 127.0.0.1 that the test command starts (apoio/ServidorDeTeste.h).
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apoio/Apoio.h"
+#include "apoio/ServidorDeTeste.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
@@ -140,7 +141,7 @@ private:
     static void executar(const QString& comando)
     {
         Connection sysdba;
-        sysdba.databaseName = QStringLiteral("127.0.0.1:RATEIO_DB");
+        sysdba.databaseName = noServidor(QStringLiteral("RATEIO_DB"));
         sysdba.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco(),
                          QStringLiteral("lc_ctype=ISO8859_1")};
         sysdba.open();
@@ -157,7 +158,7 @@ private:
 bool conecta(const QString& usuario, const QString& senha)
 {
     Connection c;
-    c.databaseName = QStringLiteral("127.0.0.1:RATEIO_DB");
+    c.databaseName = noServidor(QStringLiteral("RATEIO_DB"));
     c.params = {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senha};
     try {
         c.open();

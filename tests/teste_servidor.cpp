@@ -1,11 +1,12 @@
 // Server mode and server-side behaviour against the real Firebird server on
 // 127.0.0.1 that the test command starts, with the alias RATEIO_DB and the
-// installation's users.
+// installation's users (apoio/ServidorDeTeste.h).
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/ServidorDeTeste.h"
 #include "db/DatabaseModule.h"
 #include "db/Opcoes.h"
 #include "db/SenhaBanco.h"
@@ -48,6 +49,16 @@ protected:
         s.execQuery();
         return !s.field(QStringLiteral("MON$REMOTE_PROTOCOL")).isNull();
     }
+    // The file of the database the module is attached to, as its server names it.
+    static QString bancoAnexado(TmodDatabase& m)
+    {
+        Transaction t(m.db, {QStringLiteral("read_committed")}, AcaoPadrao::rollback);
+        t.start();
+        Statement s(m.db, &t);
+        s.sql() << QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE");
+        s.execQuery();
+        return s.field(QStringLiteral("MON$DATABASE_NAME")).asString().trimmed();
+    }
 
     static inline QTemporaryDir* pasta = nullptr;
     DonoDoModulo dono;
@@ -74,6 +85,8 @@ TEST_F(Servidor, SemArquivoDeOpcoesUsa127001ENaoPergunta)
     ASSERT_TRUE(m.db.connected());
     EXPECT_EQ(m.db.databaseName, QStringLiteral("127.0.0.1:RATEIO_DB"));
     EXPECT_TRUE(peloServidor(m));
+    // The client's default port is the test server's: its firebird.conf says so.
+    EXPECT_EQ(bancoAnexado(m), bancoRateioDoServidorDeTeste());
     EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("DuzeveruzivaVidoza.ini"))));
 }
 
@@ -81,12 +94,13 @@ TEST_F(Servidor, FalhaPedeNovoEnderecoGravaETentaDeNovo)
 {
     gravarIni("[CONEXAO]\nIP=127.0.0.2\n");
     int vezes = 0;
-    responder(dono, QStringLiteral("127.0.0.1"), &vezes);
+    responder(dono, servidorDeTeste(), &vezes);
     TmodDatabase m(dono, QString(), QStringLiteral("sysdba"));
     EXPECT_EQ(vezes, 1);
     ASSERT_TRUE(m.db.connected());
-    EXPECT_EQ(m.db.databaseName, QStringLiteral("127.0.0.1:RATEIO_DB"));
-    EXPECT_EQ(ObterOpcoes().LerIP(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m.db.databaseName, noServidor(QStringLiteral("RATEIO_DB")));
+    EXPECT_EQ(bancoAnexado(m), bancoRateioDoServidorDeTeste());
+    EXPECT_EQ(ObterOpcoes().LerIP(), servidorDeTeste());
     EXPECT_TRUE(lerIni().contains("[CONEXAO]"));
 }
 
@@ -140,7 +154,7 @@ TEST_F(Servidor, SenhaErradaRecusadaComOTextoDoServidor)
 {
     // CLIENTAPP has another password on this server than the one the tool holds.
     try {
-        TmodDatabase m(dono, QStringLiteral("127.0.0.1:RATEIO_DB"), QStringLiteral("CLIENTAPP"));
+        TmodDatabase m(dono, noServidor(QStringLiteral("RATEIO_DB")), QStringLiteral("CLIENTAPP"));
         ADD_FAILURE() << "conectou com a senha errada";
     } catch (const Erro& e) {
         EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Your user name and password are not defined")))
@@ -156,7 +170,7 @@ TEST_F(Servidor, BancoPresoPeloServidorEAtualizadoAtravesDele)
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
     Connection outro;
-    outro.databaseName = QStringLiteral("127.0.0.1:") + banco.caminho();
+    outro.databaseName = noServidor(banco.caminho());
     outro.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco()};
     outro.open();
     {
@@ -174,7 +188,7 @@ TEST_F(Servidor, AtualizacaoPeloServidorComHostEAlias)
     BancoDeTeste banco;
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
-    const ResultadoDaExecucao r = executarAtualizacao(QStringLiteral("127.0.0.1:") + banco.caminho());
+    const ResultadoDaExecucao r = executarAtualizacao(noServidor(banco.caminho()));
     EXPECT_EQ(r.linhas, linhasSemPassos(28)) << r.erro.toStdString();
 }
 
