@@ -1,6 +1,7 @@
 #include "motor/Forma.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "db/SQLData.h"
 #include "migrations/Passo.h"
@@ -310,11 +311,15 @@ void lerOutros(TmodDatabase& m, QMap<QString, QString>& o)
                                  " on cs.RDB$CHARACTER_SET_ID = c.RDB$CHARACTER_SET_ID"
                                  " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0"),
                   [&](const Statement& s) {
+                      // The version of the collation library the engine
+                      // found is the machine's, not the collation's.
+                      QString atributos = texto(s, 4);
+                      atributos.remove(QRegularExpression(QStringLiteral("COLL-VERSION=[^;]*;?")));
                       o.insert(QStringLiteral("colacao|") + texto(s, 0),
                                QStringLiteral("FOR %1 FROM %2, atributos %3 '%4'")
                                    .arg(texto(s, 1), texto(s, 2))
                                    .arg(inteiro(s, 3))
-                                   .arg(texto(s, 4)));
+                                   .arg(atributos));
                   });
 }
 

@@ -918,17 +918,17 @@ TEST(Falhas, BancoMudadoAMaoERecusadoAntesDoPasso)
 {
     const CasoDeRecusa casos[] = {
         {"versão 8: PERIODOS_SEGMENTOS já existe", 8, {q("CREATE TABLE PERIODOS_SEGMENTOS (SEGMENTO_ID INTEGER)")},
-         {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: tabela; esperado: ausente)"},
         {"versão 16: CANAIS sem FK_CANAIS_3", 16, {q("ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3")},
          {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)")},
-         "a restrição FK_CANAIS_3 (no banco: ausente; esperado: presente)"},
+         "a restrição FK_CANAIS_3 (no banco: ausente; esperado: FOREIGN KEY de CANAIS (LOCAL_ID)"},
         {"versão 13: USUARIOS já tem ATIVO", 13, {q("ALTER TABLE USUARIOS ADD ATIVO SMALLINT")},
-         {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: presente; esperado: ausente)"},
+         {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: SMALLINT; esperado: ausente)"},
         // A generator GEN_TOTALIZADOR alone is exactly what transaction 1 leaves: that goes on, this does not.
         {"versão 19: TOTALIZADORES sem GEN_TOTALIZADOR", 19, {q("CREATE TABLE TOTALIZADORES (EQUIP_ID INTEGER)")},
-         {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: tabela; esperado: ausente)"},
         {"versão 27: ORANGE_ITEMS já existe", 27, {q("CREATE TABLE ORANGE_ITEMS (ID_CANAL INTEGER)")},
-         {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: tabela; esperado: ausente)"},
     };
     for (const CasoDeRecusa& caso : casos)
         conferirRecusa(caso);
