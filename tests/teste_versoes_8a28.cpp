@@ -782,14 +782,6 @@ std::vector<CasoDeFalha> casosDeFalha()
          .causa = recusarDdl(q("GEN_TOTALIZADOR")), .semCausa = semRecusaDeDdl,
          .ultimaLinha = "Criando generator GEN_TOTALIZADOR...", .trecho = falhaProvocada,
          .desfeitos = {tabela(q("TOTALIZADORES"))}},
-        {.nome = "versão 19, transação 2: o nome FK_TOTALIZADORES_0 já está em uso", .versao = 19,
-         .causa = {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
-                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
-         .semCausa = {q("DROP TABLE TOTALIZADORES_VELHOS")},
-         .ultimaLinha = "Criando tabela TOTALIZADORES...", .trecho = "FK_TOTALIZADORES_0",
-         .confirmados = {gerador(q("GEN_TOTALIZADOR"))},
-         .desfeitos = {tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES"))},
-         .retomada = "Retomando a versão 19: transação 1 já aplicada."},
         {.nome = "versão 19, transação 3: TOTALIZADORES_ANTERIORES recusada", .versao = 19,
          .causa = recusarDdl(q("TOTALIZADORES_ANTERIORES")), .semCausa = semRecusaDeDdl,
          .ultimaLinha = "Criando tabela TOTALIZADORES_ANTERIORES...", .trecho = falhaProvocada,
@@ -799,18 +791,6 @@ std::vector<CasoDeFalha> casosDeFalha()
                          direito(q("COMMSVC"), q("S"), q("TOTALIZADORES"))},
          .desfeitos = {tabela(q("TOTALIZADORES_ANTERIORES")), tabela(q("PARAMSEXPORTACAO"))},
          .retomada = "Retomando a versão 19: transações 1 e 2 já aplicadas."},
-        {.nome = "versão 19, transação 4: o nome FK_PARAMSEXPORTACAO_0 já está em uso", .versao = 19,
-         .causa = {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
-                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
-         .semCausa = {q("DROP TABLE EXPORTACAO_VELHA")},
-         .ultimaLinha = "Criando tabela PARAMSEXPORTACAO...", .trecho = "FK_PARAMSEXPORTACAO_0",
-         .confirmados = {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES")),
-                         restricao(q("TOTALIZADORES_ANTERIORES"), q("PK_TOTALIZADORESANTERIORES_0")),
-                         restricao(q("TOTALIZADORES_ANTERIORES"), q("FK_TOTALIZADORESANTERIORES_0")),
-                         direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES_ANTERIORES")),
-                         direito(q("COMMSVC"), q("S"), q("TOTALIZADORES_ANTERIORES"))},
-         .desfeitos = {tabela(q("PARAMSEXPORTACAO"))},
-         .retomada = "Retomando a versão 19: transações 1 a 3 já aplicadas."},
 
         // --- version 20 ---
         {.nome = "versão 20, transação 1: GOSOFT_UNIDADE de CLIENTES recusado", .versao = 20,
@@ -920,13 +900,26 @@ TEST(Falhas, BancoMudadoAMaoERecusadoAntesDoPasso)
         {"versão 8: PERIODOS_SEGMENTOS já existe", 8, {q("CREATE TABLE PERIODOS_SEGMENTOS (SEGMENTO_ID INTEGER)")},
          {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: tabela; esperado: ausente)"},
         {"versão 16: CANAIS sem FK_CANAIS_3", 16, {q("ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3")},
-         {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)")},
+         {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)"
+            " ON UPDATE CASCADE")},
          "a restrição FK_CANAIS_3 (no banco: ausente; esperado: FOREIGN KEY de CANAIS (LOCAL_ID)"},
         {"versão 13: USUARIOS já tem ATIVO", 13, {q("ALTER TABLE USUARIOS ADD ATIVO SMALLINT")},
          {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: SMALLINT; esperado: ausente)"},
         // A generator GEN_TOTALIZADOR alone is exactly what transaction 1 leaves: that goes on, this does not.
         {"versão 19: TOTALIZADORES sem GEN_TOTALIZADOR", 19, {q("CREATE TABLE TOTALIZADORES (EQUIP_ID INTEGER)")},
          {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: tabela; esperado: ausente)"},
+        // A table of the installation holding a key of a step's name: that
+        // name is taken for the step's own table.
+        {"versão 19: o nome FK_TOTALIZADORES_0 já está em uso", 19,
+         {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
+            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         {q("DROP TABLE TOTALIZADORES_VELHOS")},
+         "a restrição FK_TOTALIZADORES_0 (no banco: FOREIGN KEY de TOTALIZADORES_VELHOS (EQUIP_ID)"},
+        {"versão 19: o nome FK_PARAMSEXPORTACAO_0 já está em uso", 19,
+         {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
+            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         {q("DROP TABLE EXPORTACAO_VELHA")},
+         "a restrição FK_PARAMSEXPORTACAO_0 (no banco: FOREIGN KEY de EXPORTACAO_VELHA (EQUIP_ID)"},
         {"versão 27: ORANGE_ITEMS já existe", 27, {q("CREATE TABLE ORANGE_ITEMS (ID_CANAL INTEGER)")},
          {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: tabela; esperado: ausente)"},
     };
