@@ -1,6 +1,7 @@
 #include "motor/Forma.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "db/SQLData.h"
 #include "migrations/Passo.h"
@@ -221,7 +222,8 @@ void lerChavesEIndices(TmodDatabase& m, QMap<QString, QString>& o)
                   });
 }
 
-QString momentoDoGatilho(int tipo)
+// The trigger's kind, a 64-bit set of flags for a trigger on DDL.
+QString momentoDoGatilho(qint64 tipo)
 {
     static const char* const momentos[] = {"",
                                            "BEFORE INSERT",
@@ -231,7 +233,7 @@ QString momentoDoGatilho(int tipo)
                                            "BEFORE DELETE",
                                            "AFTER DELETE"};
     if (tipo >= 1 && tipo <= 6)
-        return QString::fromLatin1(momentos[tipo]);
+        return QString::fromLatin1(momentos[static_cast<int>(tipo)]);
     return QStringLiteral("tipo %1").arg(tipo);
 }
 
@@ -249,7 +251,7 @@ void lerRotinas(TmodDatabase& m, QMap<QString, QString>& o)
                       o.insert(QStringLiteral("gatilho|") + texto(s, 0),
                                QStringLiteral("%1%2 POSITION %3%4, código-fonte %5")
                                    .arg(tabela.isEmpty() ? QString() : QStringLiteral("de %1 ").arg(tabela),
-                                        momentoDoGatilho(inteiro(s, 2)))
+                                        momentoDoGatilho(texto(s, 2).toLongLong()))
                                    .arg(inteiro(s, 3))
                                    .arg(inteiro(s, 4) == 1 ? QStringLiteral(" INACTIVE") : QString(), texto(s, 5)));
                   });
@@ -310,11 +312,15 @@ void lerOutros(TmodDatabase& m, QMap<QString, QString>& o)
                                  " on cs.RDB$CHARACTER_SET_ID = c.RDB$CHARACTER_SET_ID"
                                  " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0"),
                   [&](const Statement& s) {
+                      // The version of the collation library the engine
+                      // found is the machine's, not the collation's.
+                      QString atributos = texto(s, 4);
+                      atributos.remove(QRegularExpression(QStringLiteral("COLL-VERSION=[^;]*;?")));
                       o.insert(QStringLiteral("colacao|") + texto(s, 0),
                                QStringLiteral("FOR %1 FROM %2, atributos %3 '%4'")
                                    .arg(texto(s, 1), texto(s, 2))
                                    .arg(inteiro(s, 3))
-                                   .arg(texto(s, 4)));
+                                   .arg(atributos));
                   });
 }
 

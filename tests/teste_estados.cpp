@@ -160,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                {QStringLiteral("versão 7: o gerador GEN_TARIFAID"), QStringLiteral("versão 28: a tabela CLIENTES_WEB")}}),
     [](const testing::TestParamInfo<Deriva>& i) { return i.param.nome; });
 
-// An update script file of a later step that the run could not use.
+// An update script file of a pending step that the run could not use.
 struct ArquivoRuim {
     std::string nome;
+    int versao;  // the database is brought to this version first
+    const char* arquivo;
     QByteArray conteudo;  // empty with `remover`
     bool remover;
     const char* trecho;
@@ -173,8 +175,9 @@ class ArquivoDeUmPassoPendente : public testing::TestWithParam<ArquivoRuim> {};
 TEST_P(ArquivoDeUmPassoPendente, ParaAntesDaPrimeiraMudancaNomeandoOArquivo)
 {
     const ArquivoRuim& caso = GetParam();
-    BancoDeTeste banco;
-    const QString arquivo = QDir(banco.pasta()).filePath(QStringLiteral("update9_1.sql"));
+    auto pronto = bancoNaVersao(caso.versao);
+    const BancoDeTeste& banco = *pronto;
+    const QString arquivo = QDir(banco.pasta()).filePath(QString::fromLatin1(caso.arquivo));
     QFile::remove(arquivo);
     if (!caso.remover) {
         QFile f(arquivo);
@@ -186,16 +189,27 @@ TEST_P(ArquivoDeUmPassoPendente, ParaAntesDaPrimeiraMudancaNomeandoOArquivo)
     const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
 
     EXPECT_FALSE(r.fim.has_value());
-    EXPECT_TRUE(r.erro.contains(QStringLiteral("versão 9: o arquivo de atualização \"update9_1.sql\" ") + caso.trecho))
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("o arquivo de atualização \"%1\" %2")
+                                    .arg(QString::fromLatin1(caso.arquivo), QString::fromUtf8(caso.trecho))))
         << r.erro.toStdString();
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("nada foi alterado"))) << r.erro.toStdString();
     EXPECT_EQ(retratar(banco), antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ArquivoDeUmPassoPendente,
-                         testing::Values(ArquivoRuim{"Ausente", {}, true, "não existe"},
-                                         ArquivoRuim{"Vazio", "-- nada aqui\r\n", false, "não contém nenhum comando"},
-                                         ArquivoRuim{"ComAspasAbertas", "select 'x from RDB$DATABASE", false,
-                                                     "não pode ser dividido em comandos"}),
+                         testing::Values(
+                             // Of a later step.
+                             ArquivoRuim{"Update9_1Ausente", 0, "update9_1.sql", {}, true, "não existe"},
+                             ArquivoRuim{"Update9_1Vazio", 0, "update9_1.sql", "-- nada aqui\r\n", false,
+                                         "não contém nenhum comando"},
+                             ArquivoRuim{"Update9_1ComAspasAbertas", 0, "update9_1.sql", "select 'x from RDB$DATABASE",
+                                         false, "não pode ser dividido em comandos"},
+                             // Of the first step, whatever transaction reads it.
+                             ArquivoRuim{"Update2_0Ausente", 1, "update2_0.sql", {}, true, "não existe"},
+                             ArquivoRuim{"Update2_1Ausente", 1, "update2_1.sql", {}, true, "não existe"},
+                             ArquivoRuim{"Update4_2Ausente", 3, "update4_2.sql", {}, true, "não existe"},
+                             ArquivoRuim{"Update6_4Ausente", 5, "update6_4.sql", {}, true, "não existe"},
+                             ArquivoRuim{"Update7_0Ausente", 6, "update7_0.sql", {}, true, "não existe"}),
                          [](const testing::TestParamInfo<ArquivoRuim>& i) { return i.param.nome; });
 
 TEST(DerivaAntesDaExecucao, ObjetosDaPropriaInstalacaoNaoParamAExecucaoEFicam)
@@ -218,12 +232,12 @@ TEST(DerivaAntesDaExecucao, ObjetosDaPropriaInstalacaoNaoParamAExecucaoEFicam)
 
     ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString() << texto(r.linhas);
     const QStringList depois = descreverEsquema(banco);
-    QStringList proprios;
+    QStringList fatosProprios;
     for (const QString& fato : antes)
         if (fato.contains(QStringLiteral("PROPRI")))
-            proprios << fato;
-    ASSERT_FALSE(proprios.isEmpty());
-    for (const QString& fato : proprios)
+            fatosProprios << fato;
+    ASSERT_FALSE(fatosProprios.isEmpty());
+    for (const QString& fato : fatosProprios)
         EXPECT_TRUE(depois.contains(fato)) << fato.toStdString();
     EXPECT_EQ(banco.consultar(QStringLiteral("select ID, TEXTO from MEDICOES_PROPRIAS")),
               QStringList{QStringLiteral("1|PRIMEIRA")});
@@ -335,6 +349,22 @@ TEST(Verificar, UmBancoNaVersao28EstaComoElaODeixaAteQueUmIndiceDeUmPassoSome)
     EXPECT_TRUE(errado.out.contains(QStringLiteral("  o índice IDX_RATEIOGRUPOEXECS1 (no banco: ausente; esperado: ")))
         << errado.out.toStdString();
     EXPECT_EQ(retratar(*banco), antes);
+}
+
+TEST(Verificar, PeloServidor)
+{
+    auto banco = bancoNaVersao(28);
+    const QString peloServidor = QStringLiteral("127.0.0.1:") + banco->caminho();
+
+    const Saida certo = rodarCli({QStringLiteral("--verificar"), peloServidor});
+    EXPECT_EQ(certo.codigo, 0) << certo.out.toStdString() << certo.err.toStdString();
+
+    banco->executar(QStringLiteral("revoke all on CLIENTES_WEB from user COMMSVC"));
+    const Saida errado = rodarCli({QStringLiteral("--verificar"), peloServidor});
+    EXPECT_EQ(errado.codigo, 6) << errado.out.toStdString() << errado.err.toStdString();
+    EXPECT_TRUE(errado.out.contains(QStringLiteral("  o direito de usuário COMMSVC a SELECT em tabela CLIENTES_WEB "
+                                                   "(no banco: ausente; esperado: concedido)")))
+        << errado.out.toStdString();
 }
 
 TEST(Verificar, UmBancoQueOutraVersaoDeixouDifereDaQueEleRegistra)

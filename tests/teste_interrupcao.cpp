@@ -22,13 +22,13 @@ struct Corte {
 };
 
 // Where nothing shows that a transaction committed, it is run again: the
-// orphan tag links of version 7's first, the grants of version 9's second,
-// the grants of version 3.
+// deletes of orphan tag links, version 7's first. Rights are part of the
+// shapes a run compares, so committed grants are seen like any other work.
 const Corte cortes[] = {
     {1, 1, "Retomando a versão 1: transação 1 já aplicada."},
     {2, 1, "Retomando a versão 2: transação 1 já aplicada."},
     {2, 2, "Retomando a versão 2: transações 1 e 2 já aplicadas."},
-    {3, 1, nullptr},
+    {3, 1, "Retomando a versão 3: transação 1 já aplicada."},
     {4, 1, "Retomando a versão 4: transação 1 já aplicada."},
     {6, 1, "Retomando a versão 6: transação 1 já aplicada."},
     {6, 2, "Retomando a versão 6: transações 1 e 2 já aplicadas."},
@@ -45,7 +45,7 @@ const Corte cortes[] = {
     {8, 3, "Retomando a versão 8: transações 1 a 3 já aplicadas."},
     {8, 4, "Retomando a versão 8: transações 1 a 4 já aplicadas."},
     {9, 1, "Retomando a versão 9: transação 1 já aplicada."},
-    {9, 2, "Retomando a versão 9: transação 1 já aplicada."},
+    {9, 2, "Retomando a versão 9: transações 1 e 2 já aplicadas."},
     {10, 1, "Retomando a versão 10: transação 1 já aplicada."},
     {12, 1, "Retomando a versão 12: transação 1 já aplicada."},
     {12, 2, "Retomando a versão 12: transações 1 e 2 já aplicadas."},

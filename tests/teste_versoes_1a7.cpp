@@ -1077,12 +1077,6 @@ std::vector<CasoDeFalha> casosDeFalha()
           " WHERE RF.RDB$RELATION_NAME = 'VARIAVEIS' AND RF.RDB$FIELD_NAME = 'DESCRICAO' AND F.RDB$CHARACTER_SET_ID = 4)");
     return {
         // --- version 2, transaction 1 (actions 1 to 87): nothing of it stays
-        {.nome = "V2_T1_SemUpdate2_0", .versao = 2, .ausente = "update2_0.sql",
-         .ultimaLinha = "Alterando procedimentos dos rateios...", .trecho = "update2_0.sql", .caixaDeErro = true,
-         .desfeitos = {gerador(q("GEN_TAGID"))}},
-        {.nome = "V2_T1_SemUpdate2_1", .versao = 2, .ausente = "update2_1.sql",
-         .ultimaLinha = "Criando procedure RATEIO_DIVISAO...", .trecho = "update2_1.sql", .caixaDeErro = true,
-         .desfeitos = {procedimento(q("RATEIO_CONSUMOIND"))}},
         {.nome = "V2_T1_ConfigsRecusada", .versao = 2, .causa = recusarDdl(q("CONFIGS")), .semCausa = semRecusaDeDdl,
          .ultimaLinha = "Criando tabela CONFIGS...", .trecho = falhaProvocada, .desfeitos = {gerador(q("GEN_TAGID"))}},
         // --- version 2, transaction 2 (actions 88 to 94)
@@ -1104,10 +1098,6 @@ std::vector<CasoDeFalha> casosDeFalha()
          .semCausa = {q("delete from VARIAVEIS where VAR_ID = 201")},
          .ultimaLinha = "Adicionando variável padrão de demanda...", .trecho = "PK_VARIAVEIS",
          .desfeitos = {concedeHistoricoDiario}},
-        // The file of action 8 has no line of its own: the last line is action 5's.
-        {.nome = "V4_SemUpdate4_2", .versao = 4, .ausente = "update4_2.sql",
-         .ultimaLinha = "Adicionando cálculo de demandas...", .trecho = "update4_2.sql", .caixaDeErro = true,
-         .desfeitos = {concedeHistoricoDiario}},
 
         // --- version 6, transaction 1 (actions 1 to 38, with the eight scripts)
         {.nome = "V6_T1_ColacaoRecusada", .versao = 6, .causa = recusarDdl(q("UTF8_NUMERIC")),
@@ -1117,9 +1107,6 @@ std::vector<CasoDeFalha> casosDeFalha()
         {.nome = "V6_T1_ScriptDeRateioConsumoRecusado", .versao = 6, .causa = recusarDdl(q("RATEIO_CONSUMO")),
          .semCausa = semRecusaDeDdl, .ultimaLinha = "Criando o procedimento RATEIO_CONSUMO...",
          .trecho = falhaProvocada, .desfeitos = {tabela(q("INDICES"))}},
-        {.nome = "V6_T1_SemUpdate6_4", .versao = 6, .ausente = "update6_4.sql",
-         .ultimaLinha = "Criando o procedimento DISTRIBUICAO...", .trecho = "update6_4.sql", .caixaDeErro = true,
-         .desfeitos = {procedimento(q("RATEIO"))}},
         // --- version 6, transaction 2 (actions 39 to 41): the copy is filled, then the drop is refused
         {.nome = "V6_T2_RemocaoDaDescricaoDosLocaisRecusada", .versao = 6,
          .causa = recusarDdl(q("LOCAIS"), q("drop descricao")),
@@ -1171,10 +1158,6 @@ std::vector<CasoDeFalha> casosDeFalha()
          .ultimaLinha = "Removendo índices de tabelas...", .trecho = falhaProvocada,
          .confirmados = {valor(q("ligações"), vinculos, q("1|1")), indice(q("IDX_RATEIOS_1")), indice(q("IDX_TAGS_1")),
                          indice(q("IDX_USUARIOS_1"))},
-         .desfeitos = {tabela(q("RATEIO_GRUPOS")), procedimento(q("RATEIO_TARIFA"))}},
-        {.nome = "V7_T2_SemUpdate7_0", .versao = 7, .preparo = vinculosOrfaos, .ausente = "update7_0.sql",
-         .ultimaLinha = "Modificando o procedimento RATEIO...", .trecho = "update7_0.sql", .caixaDeErro = true,
-         .confirmados = {valor(q("ligações"), vinculos, q("1|1"))},
          .desfeitos = {tabela(q("RATEIO_GRUPOS")), procedimento(q("RATEIO_TARIFA"))}},
         // --- version 7, transaction 3 (action 42): eight copy columns added, the ninth refused
         {.nome = "V7_T3_CopiaDosCanaisRecusada", .versao = 7, .causa = recusarDdl(q("CANAIS"), q("DESC2")),
@@ -1238,14 +1221,14 @@ TEST(Versoes1a7, BancoMudadoAMaoERecusadoAntesDoPasso)
 {
     const CasoDeRecusa casos[] = {
         {"V1_FeriadosJaExiste", 1, {q("CREATE TABLE FERIADOS (DATA DATE NOT NULL)")}, {q("DROP TABLE FERIADOS")},
-         "a tabela FERIADOS (no banco: presente; esperado: ausente)"},
+         "a tabela FERIADOS (no banco: tabela; esperado: ausente)"},
         {"V2_ConfigsJaExiste", 2, {q("CREATE TABLE CONFIGS (PARAM_NAME VARCHAR(16) NOT NULL)")}, {q("DROP TABLE CONFIGS")},
-         "a tabela CONFIGS (no banco: presente; esperado: ausente)"},
+         "a tabela CONFIGS (no banco: tabela; esperado: ausente)"},
         {"V6_ColacaoJaExiste", 6, {q("create collation UTF8_NUMERIC for utf8 from unicode 'NUMERIC-SORT=1'")},
-         {q("drop collation UTF8_NUMERIC")}, "a colação UTF8_NUMERIC (no banco: presente; esperado: ausente)"},
+         {q("drop collation UTF8_NUMERIC")}, "a colação UTF8_NUMERIC (no banco: FOR UTF8 FROM UNICODE"},
         {"V7_SemIdxVariaveis1", 7, {q("drop index IDX_VARIAVEIS_1")},
          {q("CREATE INDEX IDX_VARIAVEIS_1 ON VARIAVEIS (TIPO)")},
-         "o índice IDX_VARIAVEIS_1 (no banco: ausente; esperado: presente)"},
+         "o índice IDX_VARIAVEIS_1 (no banco: ausente; esperado: de VARIAVEIS (TIPO))"},
         {"V7_DllContaJaExiste", 7, {q("INSERT INTO CONFIGS VALUES ('DLL_CONTA', 'ModuloAntigo.bpl')")},
          {q("delete from CONFIGS where PARAM_NAME = 'DLL_CONTA'")}, "a linha de CONFIGS com PARAM_NAME = 'DLL_CONTA'"},
     };

@@ -781,14 +781,6 @@ std::vector<CasoDeFalha> casosDeFalha()
          .causa = recusarDdl(q("GEN_TOTALIZADOR")), .semCausa = semRecusaDeDdl,
          .ultimaLinha = "Criando generator GEN_TOTALIZADOR...", .trecho = falhaProvocada,
          .desfeitos = {tabela(q("TOTALIZADORES"))}},
-        {.nome = "versão 19, transação 2: o nome FK_TOTALIZADORES_0 já está em uso", .versao = 19,
-         .causa = {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
-                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
-         .semCausa = {q("DROP TABLE TOTALIZADORES_VELHOS")},
-         .ultimaLinha = "Criando tabela TOTALIZADORES...", .trecho = "FK_TOTALIZADORES_0",
-         .confirmados = {gerador(q("GEN_TOTALIZADOR"))},
-         .desfeitos = {tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES"))},
-         .retomada = "Retomando a versão 19: transação 1 já aplicada."},
         {.nome = "versão 19, transação 3: TOTALIZADORES_ANTERIORES recusada", .versao = 19,
          .causa = recusarDdl(q("TOTALIZADORES_ANTERIORES")), .semCausa = semRecusaDeDdl,
          .ultimaLinha = "Criando tabela TOTALIZADORES_ANTERIORES...", .trecho = falhaProvocada,
@@ -798,18 +790,6 @@ std::vector<CasoDeFalha> casosDeFalha()
                          direito(q("COMMSVC"), q("S"), q("TOTALIZADORES"))},
          .desfeitos = {tabela(q("TOTALIZADORES_ANTERIORES")), tabela(q("PARAMSEXPORTACAO"))},
          .retomada = "Retomando a versão 19: transações 1 e 2 já aplicadas."},
-        {.nome = "versão 19, transação 4: o nome FK_PARAMSEXPORTACAO_0 já está em uso", .versao = 19,
-         .causa = {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
-                     " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
-         .semCausa = {q("DROP TABLE EXPORTACAO_VELHA")},
-         .ultimaLinha = "Criando tabela PARAMSEXPORTACAO...", .trecho = "FK_PARAMSEXPORTACAO_0",
-         .confirmados = {gerador(q("GEN_TOTALIZADOR")), tabela(q("TOTALIZADORES")), tabela(q("TOTALIZADORES_ANTERIORES")),
-                         restricao(q("TOTALIZADORES_ANTERIORES"), q("PK_TOTALIZADORESANTERIORES_0")),
-                         restricao(q("TOTALIZADORES_ANTERIORES"), q("FK_TOTALIZADORESANTERIORES_0")),
-                         direito(q("CONFIGAPP"), q("S"), q("TOTALIZADORES_ANTERIORES")),
-                         direito(q("COMMSVC"), q("S"), q("TOTALIZADORES_ANTERIORES"))},
-         .desfeitos = {tabela(q("PARAMSEXPORTACAO"))},
-         .retomada = "Retomando a versão 19: transações 1 a 3 já aplicadas."},
 
         // --- version 20 ---
         {.nome = "versão 20, transação 1: GOSOFT_UNIDADE de CLIENTES recusado", .versao = 20,
@@ -917,17 +897,30 @@ TEST(Falhas, BancoMudadoAMaoERecusadoAntesDoPasso)
 {
     const CasoDeRecusa casos[] = {
         {"versão 8: PERIODOS_SEGMENTOS já existe", 8, {q("CREATE TABLE PERIODOS_SEGMENTOS (SEGMENTO_ID INTEGER)")},
-         {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE PERIODOS_SEGMENTOS")}, "a tabela PERIODOS_SEGMENTOS (no banco: tabela; esperado: ausente)"},
         {"versão 16: CANAIS sem FK_CANAIS_3", 16, {q("ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3")},
-         {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)")},
-         "a restrição FK_CANAIS_3 (no banco: ausente; esperado: presente)"},
+         {q("ALTER TABLE CANAIS ADD CONSTRAINT FK_CANAIS_3 FOREIGN KEY (LOCAL_ID) REFERENCES LOCAIS (LOCAL_ID)"
+            " ON UPDATE CASCADE")},
+         "a restrição FK_CANAIS_3 (no banco: ausente; esperado: FOREIGN KEY de CANAIS (LOCAL_ID)"},
         {"versão 13: USUARIOS já tem ATIVO", 13, {q("ALTER TABLE USUARIOS ADD ATIVO SMALLINT")},
-         {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: presente; esperado: ausente)"},
+         {q("ALTER TABLE USUARIOS DROP ATIVO")}, "a coluna USUARIOS.ATIVO (no banco: SMALLINT; esperado: ausente)"},
         // A generator GEN_TOTALIZADOR alone is exactly what transaction 1 leaves: that goes on, this does not.
         {"versão 19: TOTALIZADORES sem GEN_TOTALIZADOR", 19, {q("CREATE TABLE TOTALIZADORES (EQUIP_ID INTEGER)")},
-         {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE TOTALIZADORES")}, "a tabela TOTALIZADORES (no banco: tabela; esperado: ausente)"},
+        // A table of the installation holding a key of a step's name: that
+        // name is taken for the step's own table.
+        {"versão 19: o nome FK_TOTALIZADORES_0 já está em uso", 19,
+         {q("CREATE TABLE TOTALIZADORES_VELHOS (EQUIP_ID INTEGER, CONSTRAINT FK_TOTALIZADORES_0"
+            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         {q("DROP TABLE TOTALIZADORES_VELHOS")},
+         "a restrição FK_TOTALIZADORES_0 (no banco: FOREIGN KEY de TOTALIZADORES_VELHOS (EQUIP_ID)"},
+        {"versão 19: o nome FK_PARAMSEXPORTACAO_0 já está em uso", 19,
+         {q("CREATE TABLE EXPORTACAO_VELHA (EQUIP_ID INTEGER, CONSTRAINT FK_PARAMSEXPORTACAO_0"
+            " FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID))")},
+         {q("DROP TABLE EXPORTACAO_VELHA")},
+         "a restrição FK_PARAMSEXPORTACAO_0 (no banco: FOREIGN KEY de EXPORTACAO_VELHA (EQUIP_ID)"},
         {"versão 27: ORANGE_ITEMS já existe", 27, {q("CREATE TABLE ORANGE_ITEMS (ID_CANAL INTEGER)")},
-         {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: presente; esperado: ausente)"},
+         {q("DROP TABLE ORANGE_ITEMS")}, "a tabela ORANGE_ITEMS (no banco: tabela; esperado: ausente)"},
     };
     for (const CasoDeRecusa& caso : casos)
         conferirRecusa(caso);
@@ -935,39 +928,36 @@ TEST(Falhas, BancoMudadoAMaoERecusadoAntesDoPasso)
 
 // ===========================================================================
 // Update script files: those of versions 9 and 25 are read from the working
-// directory only, those of 14 and 17 from the executable's folder only; a
-// missing one ends the run in the error box after its action's line, and
-// with the file back the next run goes on to 28.
+// directory only, those of 14 and 17 from the executable's folder only. One
+// missing, or holding no statement, in the folder it is read from stops the
+// run before its first change, naming it, even though the other folder holds
+// it; with the file back the next run goes on to 28.
 
-struct ArquivoAusente {
+struct ArquivoRuimDeUmPasso {
     int versao;
     const char* arquivo;
-    bool doExecutavel;  // read from caminhoExe, not from the working directory
-    const char* linha;
-    std::vector<Fato> confirmados;
-    std::vector<Fato> desfeitos;
-    const char* retomada;  // with the file back, the line after the step's heading, or none
+    bool doExecutavel;         // read from caminhoExe, not from the working directory
+    std::optional<QByteArray> conteudo;  // none: the file is missing
 };
 
-TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
+TEST(ArquivosDeAtualizacao, AusenteOuSemComandoNaPastaDeOndeELidoParaAntesDeQualquerMudanca)
 {
-    const auto q = [](const char* s) { return QString::fromUtf8(s); };
-    const std::vector<ArquivoAusente> casos = {
-        {9, "update9_1.sql", false, "Inserindo o procedimento RATEIO_TARIFA_DEMANDA...",
-         {}, {procedimento(q("RATEIO_DEMANDA")), procedimentoCom(q("RATEIO"), q("RATEIO_DEMANDA"))}, nullptr},
-        // Transaction 1 of version 14 stays: the next run goes on after it.
-        {14, "update14_2.sql", true, "Modificando o procedimento GRUPO_FP_ANO...",
-         {coluna(q("TAGS"), q("TIPO")), coluna(q("TAGS"), q("PARENT_ID"))},
-         {procedimentoCom(q("GRUPO_FP_DIA"), q("PARENT_ID")), procedimento(q("DISTRIBUICAO_TAG"))},
-         "Retomando a versão 14: transação 1 já aplicada."},
-        {17, "update17_0.sql", true, "Modificando o procedimento RATEIO_PARAMETRO...", {}, {}, nullptr},
-        {25, "update25_3.sql", false, "Alterando procedure RATEIO_PARAMETRO...",
-         {}, {procedimento(q("READ_PARAMETER")), coluna(q("RATEIOS"), q("CONSUMO_MIN_PARAM"))}, nullptr},
+    const ArquivoRuimDeUmPasso casos[] = {
+        {9, "update9_1.sql", false, std::nullopt},
+        {14, "update14_2.sql", true, std::nullopt},
+        {17, "update17_0.sql", true, std::nullopt},
+        {25, "update25_3.sql", false, std::nullopt},
+        {4, "update4_0.sql", false, QByteArray()},
+        {14, "update14_0.sql", true, "/* nada aqui */\r\n\r\n"},
+        {25, "update25_3.sql", false, "\n\n-- só um comentário\n"},
     };
     const QDir scripts(QStringLiteral(RAIZ_DO_PROJETO "/update-scripts"));
-    for (const ArquivoAusente& caso : casos) {
+    for (const ArquivoRuimDeUmPasso& caso : casos) {
         SCOPED_TRACE(caso.arquivo);
-        const auto banco = bancoNaVersao(caso.versao - 1);
+        // The database three steps before the file's, so that the file is a
+        // later step's as well as, for 4, the first one's.
+        const int inicio = std::max(caso.versao - 3, 0);
+        const auto banco = bancoNaVersao(inicio);
         // Every update script file in both folders, but the one of the case
         // only in the folder it is not read from.
         QTemporaryDir pastaExe;
@@ -979,82 +969,36 @@ TEST(ArquivosDeAtualizacao, AusenteNaPastaDeOndeELidoTerminaNaCaixaDeErro)
         const QString nome = QString::fromLatin1(caso.arquivo);
         const QString lido = (caso.doExecutavel ? pastaExe.path() : banco->pasta()) + u'/' + nome;
         ASSERT_TRUE(QFile::remove(lido));
+        if (caso.conteudo) {
+            QFile f(lido);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*caso.conteudo);
+        }
+        const QStringList esquema = descreverEsquema(*banco), linhasAntes = descreverLinhas(*banco);
 
         QStringList linhas;
         LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
         Atualizador atualizador(paraALista, pastaExe.path() + u'/');
         const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
-        EXPECT_EQ(r.linhas, abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linha)))
-            << texto(r.linhas);
+        EXPECT_EQ(r.linhas, abertura(inicio)) << texto(r.linhas);
         EXPECT_FALSE(r.fim.has_value());
-        EXPECT_TRUE(r.erro.contains(nome)) << r.erro.toStdString();
-        EXPECT_EQ(banco->versao(), QString::number(caso.versao - 1));
-        for (const Fato& f : caso.confirmados)
-            EXPECT_EQ(ler(*banco, f.consulta), f.esperado) << f.nome.toStdString();
-        for (const Fato& f : caso.desfeitos)
-            EXPECT_NE(ler(*banco, f.consulta), f.esperado) << f.nome.toStdString();
+        EXPECT_TRUE(r.erro.contains(QStringLiteral("versão %1: o arquivo de atualização \"%2\" %3")
+                                        .arg(QString::number(caso.versao), caso.doExecutavel ? lido : nome,
+                                             caso.conteudo ? QStringLiteral("não contém nenhum comando")
+                                                           : QStringLiteral("não existe"))))
+            << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QStringLiteral("nada foi alterado"))) << r.erro.toStdString();
+        EXPECT_EQ(diferencas(descreverEsquema(*banco), esquema), QString());
+        EXPECT_EQ(diferencas(descreverLinhas(*banco), linhasAntes), QString());
 
+        QFile::remove(lido);
         ASSERT_TRUE(QFile::copy(scripts.filePath(nome), lido));
         const ResultadoDaExecucao repeticao = executarAtualizacao(atualizador, linhas, banco->caminho());
         ASSERT_EQ(repeticao.fim, Atualizador::Fim::atualizado) << texto(repeticao.linhas) << repeticao.erro.toStdString();
-        if (caso.retomada)
-            EXPECT_EQ(repeticao.linhas.value(7), QString::fromUtf8(caso.retomada)) << texto(repeticao.linhas);
-        else
-            EXPECT_EQ(repeticao.linhas, abertura(caso.versao - 1) + linhasDosPassos(caso.versao, 28) + QStringList{fimDaExecucao})
-                << texto(repeticao.linhas) << "\n" << repeticao.erro.toStdString();
-        EXPECT_EQ(banco->versao(), QStringLiteral("28"));
+        EXPECT_EQ(repeticao.linhas, abertura(inicio) + linhasDosPassos(inicio + 1, 28) + QStringList{fimDaExecucao})
+            << texto(repeticao.linhas) << "\n" << repeticao.erro.toStdString();
         EXPECT_EQ(diferencas(descreverEsquema(*banco), referenciaDaVersaoFinal().esquema), QString());
         EXPECT_EQ(diferencas(descreverLinhas(*banco), referenciaDaVersaoFinal().linhas), QString());
-    }
-}
-
-// An update script file that holds no statement is an error of its step:
-// otherwise the version would be stamped past a procedure never defined.
-TEST(ArquivosDeAtualizacao, VazioOuSoComComentariosEUmErroDoPasso)
-{
-    struct Caso {
-        int versao;
-        const char* arquivo;
-        bool doExecutavel;
-        const char* linha;
-        QByteArray conteudo;
-    };
-    const Caso casos[] = {
-        {4, "update4_0.sql", false, "Alterando procedimentos dos rateios...", QByteArray()},
-        {14, "update14_0.sql", true, "Modificando o procedimento GRUPO_FP_DIA...", "/* nada aqui */\r\n\r\n"},
-        {25, "update25_3.sql", false, "Alterando procedure RATEIO_PARAMETRO...", "\n\n-- só um comentário\n"},
-    };
-    const QDir scripts(QStringLiteral(RAIZ_DO_PROJETO "/update-scripts"));
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.arquivo);
-        const auto banco = bancoNaVersao(caso.versao - 1);
-        QTemporaryDir pastaExe;
-        for (const QString& nome : scripts.entryList({QStringLiteral("update*.sql")}, QDir::Files))
-            QFile::copy(scripts.filePath(nome), pastaExe.filePath(nome));
-        const QString nome = QString::fromLatin1(caso.arquivo);
-        const QString lido = (caso.doExecutavel ? pastaExe.path() : banco->pasta()) + u'/' + nome;
-        QFile::remove(lido);
-        QFile vazio(lido);
-        ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
-        vazio.write(caso.conteudo);
-        vazio.close();
-
-        QStringList linhas;
-        LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
-        Atualizador atualizador(paraALista, pastaExe.path() + u'/');
-        const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
-        EXPECT_EQ(r.fim, Atualizador::Fim::passoFalhou) << r.erro.toStdString();
-        EXPECT_EQ(r.linhas.mid(0, r.linhas.size() - 1),
-                  abertura(caso.versao - 1) + linhasDoPassoAte(caso.versao, QString::fromUtf8(caso.linha)));
-        EXPECT_EQ(r.linhas.last(),
-                  QStringLiteral("  Erro: O arquivo de atualização \"%1\" não contém nenhum comando").arg(caso.doExecutavel ? lido : nome));
-        EXPECT_EQ(banco->versao(), QString::number(caso.versao - 1));
-
-        QFile::remove(lido);
-        ASSERT_TRUE(QFile::copy(scripts.filePath(nome), lido));
-        const ResultadoDaExecucao repeticao = executarAtualizacao(atualizador, linhas, banco->caminho());
-        EXPECT_EQ(repeticao.fim, Atualizador::Fim::atualizado) << repeticao.erro.toStdString();
-        EXPECT_EQ(banco->versao(), QStringLiteral("28"));
     }
 }
 

@@ -265,9 +265,6 @@ void conferirFalhaERetomada(const CasoDeFalha& caso)
     executarUmAUm(*banco, caso.preparo + caso.causa);
     if (caso.arquivos)
         caso.arquivos(banco->pasta());
-    if (caso.ausente) {
-        ASSERT_TRUE(QFile::remove(banco->pasta() + u'/' + QString::fromLatin1(caso.ausente)));
-    }
     const QString anterior = banco->versao().value_or(QStringLiteral("0"));
     std::vector<QString> antes;
     for (const Mantido& m : caso.mantidos)

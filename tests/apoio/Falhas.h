@@ -82,7 +82,6 @@ struct CasoDeFalha {
     QStringList causa = {};     // the cause of the failure
     QStringList semCausa = {};  // what takes the cause away again
     std::function<void(const QString& pasta)> arquivos = {};  // a cause in the update script files
-    const char* ausente = nullptr;  // an update script file of the working directory taken away
     const char* ultimaLinha = nullptr;  // the step's line under which the failing action runs
     int ocorrencia = 1;      // which of the step's lines with that text
     const char* trecho = nullptr;  // in the error text
