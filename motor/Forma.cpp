@@ -2,16 +2,25 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "db/SQLData.h"
+#include "db/firebird/Transaction.h"
 #include "migrations/Passo.h"
 
 namespace {
 
+// The catalog is read on one transaction: one snapshot, and one start and
+// commit for the whole shape.
+struct Leitura {
+    TmodDatabase& modulo;
+    Transaction& transacao;
+};
+
 template <class F>
-void paraCadaLinha(TmodDatabase& modulo, const QString& consulta, F&& f)
+void paraCadaLinha(const Leitura& m, const QString& consulta, F&& f)
 {
-    auto sql = CriarSQL(modulo, consulta, nullptr);
+    auto sql = CriarSQL(m.modulo, consulta, &m.transacao);
     for (sql->ExecQuery(); !sql->Eof(); sql->Next())
         f(sql->statement());
     sql->Liberar();
@@ -81,7 +90,7 @@ QString nomeProprio(const QString& nome, const QString& prefixoDoMotor)
     return nome.startsWith(prefixoDoMotor) ? QString() : nome;
 }
 
-void lerRelacoes(TmodDatabase& m, QMap<QString, QString>& o)
+void lerRelacoes(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$RELATION_NAME), iif(RDB$VIEW_BLR is null, 0, 1),"
@@ -94,7 +103,7 @@ void lerRelacoes(TmodDatabase& m, QMap<QString, QString>& o)
                   });
 }
 
-void lerColunas(TmodDatabase& m, QMap<QString, QString>& o)
+void lerColunas(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(
         m,
@@ -134,7 +143,7 @@ struct Indice {
     QStringList colunas;
 };
 
-void lerChavesEIndices(TmodDatabase& m, QMap<QString, QString>& o)
+void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
 {
     QHash<QString, QStringList> segmentos;
     paraCadaLinha(m,
@@ -237,7 +246,7 @@ QString momentoDoGatilho(qint64 tipo)
     return QStringLiteral("tipo %1").arg(tipo);
 }
 
-void lerRotinas(TmodDatabase& m, QMap<QString, QString>& o)
+void lerRotinas(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(t.RDB$TRIGGER_NAME), coalesce(trim(t.RDB$RELATION_NAME), ''),"
@@ -281,7 +290,7 @@ void lerRotinas(TmodDatabase& m, QMap<QString, QString>& o)
                   });
 }
 
-void lerOutros(TmodDatabase& m, QMap<QString, QString>& o)
+void lerOutros(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS"
@@ -351,7 +360,7 @@ QString privilegio(const QString& letra)
 }
 
 // Rights, apart from the administrator's and an owner's own.
-void lerDireitos(TmodDatabase& m, QMap<QString, QString>& o)
+void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$USER), RDB$USER_TYPE, trim(RDB$PRIVILEGE), trim(RDB$RELATION_NAME),"
@@ -372,16 +381,19 @@ void lerDireitos(TmodDatabase& m, QMap<QString, QString>& o)
                   });
 }
 
-bool tabelaTemLinha(TmodDatabase& m, const QMap<QString, QString>& o, const QString& tabela, const QString& condicao)
+bool tabelaTemLinha(const Leitura& m, const QMap<QString, QString>& o, const QString& tabela, const QString& condicao)
 {
     if (o.value(QStringLiteral("tabela|") + tabela) != u"tabela")
         return false;
-    return lerValor(m, QStringLiteral("select count(*) from RDB$DATABASE where exists (select 1 from %1 where %2)")
-                           .arg(tabela, condicao))
-        != u"0";
+    bool existe = false;
+    paraCadaLinha(m,
+                  QStringLiteral("select count(*) from RDB$DATABASE where exists (select 1 from %1 where %2)")
+                      .arg(tabela, condicao),
+                  [&](const Statement& s) { existe = inteiro(s, 0) > 0; });
+    return existe;
 }
 
-void lerLinhas(TmodDatabase& m, QMap<QString, QString>& o, const std::vector<Vestigio>& linhas)
+void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Vestigio>& linhas)
 {
     for (const Vestigio& v : linhas) {
         const QString tabela = QString::fromLatin1(v.nome), detalhe = QString::fromLatin1(v.detalhe);
@@ -402,14 +414,21 @@ void lerLinhas(TmodDatabase& m, QMap<QString, QString>& o, const std::vector<Ves
 
 Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas)
 {
+    Transaction& t = CriarTransacao(modulo);
+    const auto fim = qScopeGuard([&] {
+        if (t.active())
+            DesfazerTransacao(modulo, t);
+    });
+    const Leitura m{modulo, t};
     Forma f;
-    lerRelacoes(modulo, f.objetos);
-    lerColunas(modulo, f.objetos);
-    lerChavesEIndices(modulo, f.objetos);
-    lerRotinas(modulo, f.objetos);
-    lerOutros(modulo, f.objetos);
-    lerDireitos(modulo, f.objetos);
-    lerLinhas(modulo, f.objetos, linhas);
+    lerRelacoes(m, f.objetos);
+    lerColunas(m, f.objetos);
+    lerChavesEIndices(m, f.objetos);
+    lerRotinas(m, f.objetos);
+    lerOutros(m, f.objetos);
+    lerDireitos(m, f.objetos);
+    lerLinhas(m, f.objetos, linhas);
+    ConfirmarTransacao(modulo, t);
     return f;
 }
 
