@@ -37,8 +37,9 @@ void BarraDeAndamento::resizeEvent(QResizeEvent* evento)
     pbProgresso->setGeometry(width() - larguraDaBarra, 0, larguraDaBarra, h);
 }
 
-void BarraDeAndamento::iniciar(const QString& banco)
+void BarraDeAndamento::iniciar(const QString& banco, bool ensaio)
 {
+    ensaio_ = ensaio;
     andamento_.iniciar(TemposDosPassos::doBanco(banco));
     fecharAoFimDoPasso_ = false;
     desfecho_ = Desfecho::nenhum;
@@ -94,6 +95,19 @@ void BarraDeAndamento::terminar(std::optional<Atualizador::Fim> fim, const QStri
             .arg(ultimo->versao)
             .arg(ultimo->versao - 1);
     };
+    // A rehearsal changed nothing, whatever its run on the copy met.
+    if (ensaio_) {
+        if (fim == Atualizador::Fim::atualizado)
+            pbProgresso->setValue(passos);
+        mostrarDesfecho(fim == Atualizador::Fim::atualizado ? Desfecho::sucesso : Desfecho::falha,
+                        fim == Atualizador::Fim::atualizado
+                            ? QStringLiteral("Ensaio: a atualização chegaria à versão %1 sem erros; o banco de dados "
+                                             "não foi alterado.")
+                                  .arg(Atualizador::versaoMaisAlta)
+                            : QStringLiteral("Ensaio: a atualização não chegaria ao fim (veja o log); o banco de dados "
+                                             "não foi alterado."));
+        return;
+    }
     if (fim == Atualizador::Fim::atualizado) {
         pbProgresso->setValue(passos);
         mostrarDesfecho(Desfecho::sucesso,

@@ -23,8 +23,8 @@ class BarraDeAndamento : public QWidget {
 public:
     explicit BarraDeAndamento(QWidget* parent = nullptr);
 
-    // A run on `banco` begins.
-    void iniciar(const QString& banco);
+    // A run on `banco` begins; with `ensaio`, a rehearsal on a copy of it.
+    void iniciar(const QString& banco, bool ensaio = false);
     void progresso(const Progresso& p);
     // The window closes once the step under way is done.
     void fecharAoFimDoPasso();
@@ -56,5 +56,6 @@ private:
     Andamento andamento_;
     QTimer relogio_;
     bool fecharAoFimDoPasso_ = false;
+    bool ensaio_ = false;
     Desfecho desfecho_ = Desfecho::nenhum;
 };

@@ -134,6 +134,7 @@ void TJanelaMain::ensaiar()
     btProcurar->setEnabled(false);
     btAtualizar->setEnabled(false);
     setCursor(Qt::BusyCursor);
+    barraDeAndamento->iniciar(lbCaminho->text(), true);
     execucao_->iniciar(lbCaminho->text(), true);
 }
 

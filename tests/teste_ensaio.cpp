@@ -19,6 +19,7 @@
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "app/AcaoDeEnsaio.h"
+#include "app/BarraDeAndamento.h"
 #include "app/JanelaMainForm.h"
 #include "motor/Ensaio.h"
 
@@ -351,6 +352,9 @@ TEST(Ensaio, PelaJanelaOLogDizQueFoiUmEnsaioENadaMuda)
     EXPECT_EQ(log.first(), Ensaio::linhaDeInicio);
     EXPECT_EQ(log.last(), Ensaio::linhaDeFim);
     EXPECT_TRUE(log.contains(QStringLiteral("--- Versão atualizada! ---")));
+    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
+        QStringLiteral("Ensaio: a atualização chegaria à versão 28 sem erros; o banco de dados não foi alterado.")))
+        << janela.barraDeAndamento->lbSituacao->text().toStdString();
     EXPECT_TRUE(janela.acEnsaiar->isEnabled());
     EXPECT_TRUE(janela.btAtualizar->isEnabled());
     esperarSemRascunhoEIgual(banco, antes);
