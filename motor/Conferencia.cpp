@@ -14,8 +14,10 @@
 
 namespace {
 
-// What is wrong with an update script file a pending step reads, or nothing.
-QString problemaDoArquivo(const QString& caminho)
+// What is wrong with an update script file a pending step reads, or nothing:
+// the file run as a script must split into statements; either kind must hold
+// one.
+QString problemaDoArquivo(const QString& caminho, Tipo tipo)
 {
     const QByteArray local = QFile::encodeName(caminho);
     struct stat info {};
@@ -31,26 +33,25 @@ QString problemaDoArquivo(const QString& caminho)
         return QStringLiteral("o arquivo de atualização \"%1\" não pode ser lido: %2").arg(caminho, e.textoCompleto());
     }
     const ScriptDividido dividido = dividirScript(texto, u'^');
-    if (dividido.falha)
-        return QStringLiteral("o arquivo de atualização \"%1\" não pode ser dividido em comandos: %2 (na posição %3)")
-            .arg(caminho, dividido.falha->motivo)
-            .arg(dividido.falha->posicao);
-    if (dividido.comandos.isEmpty())
+    if (dividido.falha && tipo == Tipo::arquivoScript)
+        return QStringLiteral("o arquivo de atualização \"%1\" não pode ser executado: %2")
+            .arg(caminho, descreverFalha(*dividido.falha, texto));
+    if (!dividido.falha && dividido.comandos.isEmpty())
         return QStringLiteral("o arquivo de atualização \"%1\" não contém nenhum comando").arg(caminho);
     return QString();
 }
 
 // The files the step reads in its transactions after the first `aplicadas`.
-QStringList arquivosDoPasso(const Passo& passo, int aplicadas, const QString& caminhoExe)
+std::vector<std::pair<QString, Tipo>> arquivosDoPasso(const Passo& passo, int aplicadas, const QString& caminhoExe)
 {
-    QStringList arquivos;
+    std::vector<std::pair<QString, Tipo>> arquivos;
     int transacao = 1;
     for (const Acao& acao : passo.acoes) {
         if (acao.tipo == Tipo::novaTransacao)
             ++transacao;
         if (transacao > aplicadas && (acao.tipo == Tipo::arquivoSql || acao.tipo == Tipo::arquivoScript)) {
             const QString nome = QString::fromUtf8(acao.texto);
-            arquivos << (acao.pasta == Pasta::exe ? caminhoExe + nome : nome);
+            arquivos.emplace_back(acao.pasta == Pasta::exe ? caminhoExe + nome : nome, acao.tipo);
         }
     }
     return arquivos;
@@ -86,8 +87,8 @@ void conferirPassosPendentes(const Forma& banco, int versao, int aplicadas, cons
     for (const Diferenca& d : diferencas(banco, estados.naVersao(versao), nomes))
         problemas << QStringLiteral("versão %1: %2").arg(passoQueEncontra.value(d.nome)).arg(d.texto());
     for (int v = primeiro; v <= Atualizador::versaoMaisAlta; ++v)
-        for (const QString& arquivo : arquivosDoPasso(passoDaVersao(v), v == primeiro ? aplicadas : 0, caminhoExe))
-            if (const QString problema = problemaDoArquivo(arquivo); !problema.isEmpty())
+        for (const auto& [arquivo, tipo] : arquivosDoPasso(passoDaVersao(v), v == primeiro ? aplicadas : 0, caminhoExe))
+            if (const QString problema = problemaDoArquivo(arquivo, tipo); !problema.isEmpty())
                 problemas << QStringLiteral("versão %1: %2").arg(v).arg(problema);
     if (problemas.isEmpty())
         return;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/ServidorDeTeste.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
@@ -52,26 +53,6 @@ struct Sessao {
         s.execQuery();
     }
 };
-
-struct Saida {
-    int codigo;
-    QStringList linhas;
-    QString erro;
-};
-
-Saida rodarCli(const QStringList& argumentos, const QString& pasta = QString())
-{
-    QProcess p;
-    if (!pasta.isEmpty())
-        p.setWorkingDirectory(pasta);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 QStringList copias(const QString& pasta)
 {
@@ -260,6 +241,7 @@ TEST(CopiaDeSeguranca, SemEspacoOuSemDireitoDeGravarNadaMuda)
         const QString banco = disco + QStringLiteral("/amostra.fdb");
         ASSERT_TRUE(QFile::copy(QStringLiteral(AMOSTRA_FDB), banco));
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        copiarArquivosDeAtualizacao(disco);
         if (!pequeno) {
             ASSERT_EQ(std::system(QStringLiteral("chattr +i '%1'").arg(disco).toUtf8().constData()), 0);
         }
@@ -406,6 +388,15 @@ Saida rodarCliComo(const QString& programa, const QStringList& argumentos, std::
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados);
+    // Another user's embedded engine keeps its locks in a folder of that
+    // user's, apart from the test server's.
+    QTemporaryDir travas;
+    if (usuario) {
+        if (::chown(QFile::encodeName(travas.path()).constData(), usuario->uid, usuario->grupo) != 0)
+            return {-1, {}, QStringLiteral("A pasta de travas não pôde ser dada ao outro usuário.")};
+        ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
+        ambiente.remove(QStringLiteral("FIREBIRD"));
+    }
     p.setProcessEnvironment(ambiente);
     p.setChildProcessModifier([usuario] {
         ::umask(0);

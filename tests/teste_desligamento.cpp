@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
@@ -22,25 +23,6 @@
 #include "motor/CopiaDeSeguranca.h"
 
 namespace {
-
-struct Saida {
-    int codigo;
-    QStringList linhas;
-    QString erro;
-};
-
-Saida rodarCli(const QStringList& argumentos, const QString& pasta)
-{
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 // The error text of an attach to `nome` as `usuario`, empty when it was
 // accepted (and then closed).
@@ -115,8 +97,10 @@ TEST(Desligamento, OsOutrosSaoRecusadosDuranteAExecucaoEAceitosDepoisDeQualquerF
             SCOPED_TRACE(caso.nome);
             BancoDeTeste banco;
             if (caso.passoFalha) {
-                QFile vazio(banco.pasta() + QStringLiteral("/update9_0.sql"));
-                ASSERT_TRUE(vazio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                // A statement the server refuses: nothing a check before the run can see.
+                QFile recusado(banco.pasta() + QStringLiteral("/update9_0.sql"));
+                ASSERT_TRUE(recusado.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                recusado.write("isto nao e um comando\r\n");
             }
             const QString nome = banco.caminho();
             Visitante visitante(nome, 3, caso.fim);

@@ -12,28 +12,10 @@
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/Versoes.h"
 
 namespace {
-
-struct Saida {
-    int codigo;  // -1 when the program did not exit by itself (a signal, an abort)
-    QStringList linhas;
-    QString erro;
-};
-
-Saida rodarCli(const QStringList& argumentos, const QString& pasta)
-{
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 // A tmpfs of `kb` kilobytes mounted on a folder of its own, unmounted with
 // the object.

@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/ProcessoComSaidaPequena.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
@@ -25,25 +26,6 @@
 #include "motor/Ensaio.h"
 
 namespace {
-
-struct Saida {
-    int codigo;
-    QStringList linhas;
-    QString erro;
-};
-
-Saida rodarCli(const QStringList& argumentos, const QString& pasta)
-{
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 // What an operator can see of a database: its schema, its rows, and the files
 // beside it.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
@@ -17,18 +18,9 @@
 
 namespace {
 
-struct Saida {
-    int codigo;
-    QString out;
-    QString err;
-};
-
-Saida rodarCli(const QStringList& argumentos)
+QString textoDe(const Saida& s)
 {
-    QProcess p;
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return s.linhas.join(u'\n');
 }
 
 // The schema and every row: what "nothing changed" compares.
@@ -203,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, ArquivoDeUmPassoPendente,
                              ArquivoRuim{"Update9_1Vazio", 0, "update9_1.sql", "-- nada aqui\r\n", false,
                                          "não contém nenhum comando"},
                              ArquivoRuim{"Update9_1ComAspasAbertas", 0, "update9_1.sql", "select 'x from RDB$DATABASE",
-                                         false, "não pode ser dividido em comandos"},
+                                         false, "não pode ser executado: texto, identificador ou comentário não fechado"},
                              // Of the first step, whatever transaction reads it.
                              ArquivoRuim{"Update2_0Ausente", 1, "update2_0.sql", {}, true, "não existe"},
                              ArquivoRuim{"Update2_1Ausente", 1, "update2_1.sql", {}, true, "não existe"},
@@ -337,17 +329,17 @@ TEST(Verificar, UmBancoNaVersao28EstaComoElaODeixaAteQueUmIndiceDeUmPassoSome)
     banco->executar(QStringLiteral("create table ANOTACOES_PROPRIAS (TEXTO varchar(20))"));
 
     const Saida certo = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
-    EXPECT_EQ(certo.codigo, 0) << certo.out.toStdString() << certo.err.toStdString();
-    EXPECT_TRUE(certo.out.contains(QStringLiteral("O banco de dados está como a versão 28 o deixa.")))
-        << certo.out.toStdString();
-    EXPECT_TRUE(certo.out.contains(QStringLiteral("  a tabela ANOTACOES_PROPRIAS"))) << certo.out.toStdString();
+    EXPECT_EQ(certo.codigo, 0) << textoDe(certo).toStdString() << certo.erro.toStdString();
+    EXPECT_TRUE(textoDe(certo).contains(QStringLiteral("O banco de dados está como a versão 28 o deixa.")))
+        << textoDe(certo).toStdString();
+    EXPECT_TRUE(textoDe(certo).contains(QStringLiteral("  a tabela ANOTACOES_PROPRIAS"))) << textoDe(certo).toStdString();
 
     banco->executar(QStringLiteral("drop index IDX_RATEIOGRUPOEXECS1"));
     const Retrato antes = retratar(*banco);
     const Saida errado = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
-    EXPECT_EQ(errado.codigo, 6) << errado.out.toStdString() << errado.err.toStdString();
-    EXPECT_TRUE(errado.out.contains(QStringLiteral("  o índice IDX_RATEIOGRUPOEXECS1 (no banco: ausente; esperado: ")))
-        << errado.out.toStdString();
+    EXPECT_EQ(errado.codigo, 6) << textoDe(errado).toStdString() << errado.erro.toStdString();
+    EXPECT_TRUE(textoDe(errado).contains(QStringLiteral("  o índice IDX_RATEIOGRUPOEXECS1 (no banco: ausente; esperado: ")))
+        << textoDe(errado).toStdString();
     EXPECT_EQ(retratar(*banco), antes);
 }
 
@@ -357,14 +349,14 @@ TEST(Verificar, PeloServidor)
     const QString peloServidor = QStringLiteral("127.0.0.1:") + banco->caminho();
 
     const Saida certo = rodarCli({QStringLiteral("--verificar"), peloServidor});
-    EXPECT_EQ(certo.codigo, 0) << certo.out.toStdString() << certo.err.toStdString();
+    EXPECT_EQ(certo.codigo, 0) << textoDe(certo).toStdString() << certo.erro.toStdString();
 
     banco->executar(QStringLiteral("revoke all on CLIENTES_WEB from user COMMSVC"));
     const Saida errado = rodarCli({QStringLiteral("--verificar"), peloServidor});
-    EXPECT_EQ(errado.codigo, 6) << errado.out.toStdString() << errado.err.toStdString();
-    EXPECT_TRUE(errado.out.contains(QStringLiteral("  o direito de usuário COMMSVC a SELECT em tabela CLIENTES_WEB "
+    EXPECT_EQ(errado.codigo, 6) << textoDe(errado).toStdString() << errado.erro.toStdString();
+    EXPECT_TRUE(textoDe(errado).contains(QStringLiteral("  o direito de usuário COMMSVC a SELECT em tabela CLIENTES_WEB "
                                                    "(no banco: ausente; esperado: concedido)")))
-        << errado.out.toStdString();
+        << textoDe(errado).toStdString();
 }
 
 TEST(Verificar, UmBancoQueOutraVersaoDeixouDifereDaQueEleRegistra)
@@ -374,9 +366,9 @@ TEST(Verificar, UmBancoQueOutraVersaoDeixouDifereDaQueEleRegistra)
 
     const Saida s = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
 
-    EXPECT_EQ(s.codigo, 6) << s.out.toStdString() << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("O banco de dados difere do que a versão 21 deixa em:")))
-        << s.out.toStdString();
+    EXPECT_EQ(s.codigo, 6) << textoDe(s).toStdString() << s.erro.toStdString();
+    EXPECT_TRUE(textoDe(s).contains(QStringLiteral("O banco de dados difere do que a versão 21 deixa em:")))
+        << textoDe(s).toStdString();
 }
 
 }  // namespace

@@ -204,10 +204,10 @@ TEST(Execucao, PedidoDeParadaSoTerminaNumaFronteiraDeConfirmacao)
 
 namespace {
 
-// An update script file that the splitter refuses fails its step like a
-// statement the server refuses: an "  Erro: " line that names the file, the
-// refusal and its line, the failure in the run's record, the version as it was.
-TEST(Execucao, ArquivoQueODivisorRecusaFalhaOPassoComSuaLinhaDeErro)
+// An update script file that the splitter refuses stops the run before its
+// first change: the error names the file, the refusal and its line, the
+// record holds it, and the database is as it was.
+TEST(Execucao, ArquivoQueODivisorRecusaParaAExecucaoAntesDeQualquerMudanca)
 {
     struct Caso {
         const char* nome;
@@ -232,21 +232,20 @@ TEST(Execucao, ArquivoQueODivisorRecusaFalhaOPassoComSuaLinhaDeErro)
         QStringList linhas;
         LinhasPara paraALista([&linhas](const QString& l) { linhas << l; });
         Atualizador atualizador(paraALista, caminhoExe());
+        const QStringList esquema = descreverEsquema(*banco);
         const ResultadoDaExecucao r = executarAtualizacao(atualizador, linhas, banco->caminho());
-        EXPECT_EQ(r.fim, Atualizador::Fim::passoFalhou) << r.erro.toStdString();
-        const QString erro = QStringLiteral("O arquivo de atualização \"update4_0.sql\" não pode ser executado: %1, na "
-                                            "linha %2. Corrija o arquivo, ou ponha no lugar dele o que acompanha o "
-                                            "atualizador")
+        EXPECT_FALSE(r.fim.has_value());
+        const QString erro = QStringLiteral("versão 4: o arquivo de atualização \"update4_0.sql\" não pode ser executado: "
+                                            "%1, na linha %2")
                                  .arg(QString::fromUtf8(caso.motivo))
                                  .arg(linha);
-        EXPECT_EQ(r.linhas.mid(r.linhas.size() - 3),
-                  QStringList({cabecalho(4), QStringLiteral("Alterando procedimentos dos rateios..."),
-                               QStringLiteral("  Erro: ") + erro}));
+        EXPECT_TRUE(r.erro.contains(erro)) << r.erro.toStdString();
+        EXPECT_EQ(r.linhas, abertura(3));
         EXPECT_EQ(banco->versao(), QStringLiteral("3"));
+        EXPECT_EQ(descreverEsquema(*banco), esquema);
         QFile registro(atualizador.ultimoRegistro());
         ASSERT_TRUE(registro.open(QIODevice::ReadOnly)) << atualizador.ultimoRegistro().toStdString();
-        EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QStringLiteral("\nFalha:\n  Mensagem: ") + erro
-                                                                    + QStringLiteral("\n  SQLSTATE: -\n  Códigos: -\n")));
+        EXPECT_TRUE(QString::fromUtf8(registro.readAll()).contains(erro));
     }
 }
 

@@ -84,12 +84,16 @@ BancoDeTeste::BancoDeTeste(const QString& modelo)
     if (!QFile::copy(modelo, caminho_))
         throw std::runtime_error("sem o banco " + modelo.toStdString() + " (a amostra, scripts/test a cria)");
     QFile::setPermissions(caminho_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    // The update script files read from the working directory; those of the
-    // executable's folder stay there.
+    copiarArquivosDeAtualizacao(pasta_.path());
+}
+
+void copiarArquivosDeAtualizacao(const QString& pasta)
+{
+    // Those of the executable's folder stay there.
     const QDir scripts(QStringLiteral(RAIZ_DO_PROJETO "/update-scripts"));
     for (const QString& nome : scripts.entryList({QStringLiteral("update*.sql")}, QDir::Files))
         if (!nome.startsWith(QStringLiteral("update14_")) && !nome.startsWith(QStringLiteral("update17_")))
-            QFile::copy(scripts.filePath(nome), pasta_.filePath(nome));
+            QFile::copy(scripts.filePath(nome), QDir(pasta).filePath(nome));
 }
 
 void BancoDeTeste::executar(const QStringList& comandos) const

@@ -40,6 +40,9 @@ private:
     QString caminho_;
 };
 
+// The update script files read from the working directory, copied into `pasta`.
+void copiarArquivosDeAtualizacao(const QString& pasta);
+
 // A version-0 database built by scripts/large-db at `escala` (a decimal
 // such as "0.2"), once per test program; copy it with BancoDeTeste(modelo).
 const QString& bancoGrande(const QString& escala);
