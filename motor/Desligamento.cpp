@@ -10,6 +10,7 @@
 namespace {
 
 constexpr long bancoDesligado = 335544528L;        // isc_shutdown
+constexpr long desligamentoEmCurso = 335544506L;  // isc_shutinprog
 constexpr long desligamentoRecusado = 335544557L;  // isc_shutfail
 // Seconds the shutdown waits for attachments that were leaving anyway (a
 // second run of the tool that found this one and gives way).
@@ -43,6 +44,12 @@ QString textoDoBancoDesligado(const QString& banco)
 
 void conferirRecusaPorDesligamento(const Erro& erro, const QString& banco)
 {
+    // Another run is shutting it down at this moment: that run goes on.
+    if (temCodigo(erro, desligamentoEmCurso))
+        throw OutrasConexoes(QStringLiteral("O banco de dados %1 está sendo desligado para uma atualização por outra "
+                                            "execução do atualizador; nada foi alterado. Espere que ela termine")
+                                 .arg(banco),
+                             erro.codigos(), erro.sqlState());
     if (!temCodigo(erro, bancoDesligado))
         return;
     throw OutrasConexoes(QStringLiteral("O banco de dados %1 está desligado para uma atualização e já tem a única conexão "
