@@ -34,9 +34,9 @@ std::optional<qint64> Andamento::restanteMs() const
     if (!ultimo_)
         return std::nullopt;
     const int ultimaVersao = ultimo_->versao + ultimo_->passos - ultimo_->passo;
+    // After the last step nothing is left to measure: no figure.
     if (ultimo_->concluido)
-        return ultimo_->versao == ultimaVersao ? std::optional<qint64>(0)
-                                               : tempos_.restante(ultimo_->versao + 1, 0, ultimaVersao);
+        return ultimo_->versao == ultimaVersao ? std::nullopt : tempos_.restante(ultimo_->versao + 1, 0, ultimaVersao);
     return tempos_.restante(ultimo_->versao, relogioDoPasso_.elapsed(), ultimaVersao);
 }
 

@@ -62,6 +62,7 @@ public:
         destino_.linha(texto);
     }
     std::optional<QString> outroEndereco() override { return destino_.outroEndereco(); }
+    void progresso(const Progresso& p) override { destino_.progresso(p); }
     bool continuar(const Fronteira& f) override
     {
         if (f.carimbo)
@@ -316,8 +317,9 @@ Atualizador::Fim Ensaio::executar(const QString& caminho)
         try {
             copiar(interlocutor_, atualizador_->dono(), caminho, rascunho);
         } catch (...) {
+            const bool copiou = !rascunho.caminho().isEmpty();
             rascunho.remover();
-            interlocutor_.linha(linhaDeFim);
+            interlocutor_.linha(copiou ? linhaDeFim : linhaSemCopia);
             throw;
         }
         tempoDaCopia = relogio.elapsed();

@@ -46,6 +46,9 @@ public:
         QStringLiteral("Ensaio da atualização numa cópia temporária do banco de dados: o banco de dados não será alterado.");
     static inline const QString linhaDeFim =
         QStringLiteral("Ensaio concluído: a cópia temporária foi removida e o banco de dados não foi alterado.");
+    // When the rehearsal stopped before its copy was begun.
+    static inline const QString linhaSemCopia =
+        QStringLiteral("Ensaio não feito: nenhuma cópia foi feita e o banco de dados não foi alterado.");
 
 private:
     class Cronometro;

@@ -187,6 +187,11 @@ TEST(Andamento, OsPassosDeUmaExecucaoEAsMedidasDoSeuRegistro)
     andamento.iniciar(TemposDosPassos());
     andamento.progresso(coleta.progressos.at(6));
     EXPECT_FALSE(andamento.texto().contains(QStringLiteral("restantes"))) << andamento.texto().toStdString();
+    // Nothing measured: the last step under way and stamped give no figure either.
+    for (const int i : {48, 49}) {
+        andamento.progresso(coleta.progressos.at(i));
+        EXPECT_FALSE(andamento.texto().contains(QStringLiteral("restantes"))) << andamento.texto().toStdString();
+    }
 }
 
 TEST(Andamento, DuracaoLegivel)
