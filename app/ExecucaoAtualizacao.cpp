@@ -19,6 +19,8 @@ ExecucaoAtualizacao::ExecucaoAtualizacao(const QString& caminhoExe,
         trabalhador_, &Trabalhador::terminou, this,
         [this](std::optional<Atualizador::Fim> fim, std::exception_ptr erro) {
             emAndamento_ = false;
+            ultimoFim_ = fim;
+            ultimaFalha_ = erro;
             emit terminou(fim, erro);
         },
         Qt::QueuedConnection);
@@ -27,16 +29,22 @@ ExecucaoAtualizacao::ExecucaoAtualizacao(const QString& caminhoExe,
 
 ExecucaoAtualizacao::~ExecucaoAtualizacao()
 {
+    encerrar();
+    delete trabalhador_;
+}
+
+void ExecucaoAtualizacao::encerrar()
+{
     // Nothing reaches the window any more.
     disconnect();
     trabalhador_->pararAposOPasso(true);
     encerrando_ = true;
     thread_.quit();
     // A run waiting for the server address is answered here with none
-    // (the window is going away), so that it can end.
+    // (the window is going away), so that it can end; its end is noted.
     while (!thread_.wait(QDeadlineTimer(20)))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    delete trabalhador_;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void ExecucaoAtualizacao::iniciar(const QString& caminho, bool ensaio)

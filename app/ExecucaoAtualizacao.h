@@ -28,6 +28,14 @@ public:
     bool emAndamento() const { return emAndamento_; }
     // The run in progress ends after the version stamp of its current step.
     void pararAposOPasso();
+    // With the window gone: nothing more reaches it, the run in progress
+    // ends after its current step (a question for the server address is
+    // answered with none), and this returns once it has ended.
+    void encerrar();
+
+    // How the last run ended (none yet: no end and no error).
+    std::optional<Atualizador::Fim> ultimoFim() const { return ultimoFim_; }
+    std::exception_ptr ultimaFalha() const { return ultimaFalha_; }
 
 signals:
     void linha(const QString& texto);
@@ -42,5 +50,7 @@ private:
     QThread thread_;
     Trabalhador* trabalhador_;
     bool emAndamento_ = false;
+    std::optional<Atualizador::Fim> ultimoFim_;
+    std::exception_ptr ultimaFalha_;
     std::atomic<bool> encerrando_{false};
 };

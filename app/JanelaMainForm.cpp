@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -14,6 +16,7 @@
 
 #include "app/AcaoDeEnsaio.h"
 #include "app/BarraDeAndamento.h"
+#include "app/CodigoDeSaida.h"
 #include "app/ExecucaoAtualizacao.h"
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
@@ -66,6 +69,7 @@ TJanelaMain::TJanelaMain(QWidget* parent) : QWidget(parent)
     connect(execucao_.get(), &ExecucaoAtualizacao::progresso, barraDeAndamento, &BarraDeAndamento::progresso);
     connect(execucao_.get(), &ExecucaoAtualizacao::registro, lbLog, &ListaDoLog::mostrarRegistro);
     connect(execucao_.get(), &ExecucaoAtualizacao::terminou, this, &TJanelaMain::aoTerminar);
+    connect(barraDeAndamento, &BarraDeAndamento::alturaMudou, this, &TJanelaMain::dispor);
 }
 
 std::optional<QString> TJanelaMain::outroEndereco()
@@ -81,14 +85,29 @@ TJanelaMain::~TJanelaMain() = default;
 void TJanelaMain::resizeEvent(QResizeEvent* evento)
 {
     QWidget::resizeEvent(evento);
+    dispor();
+}
+
+void TJanelaMain::dispor()
+{
     const int dx = width() - larguraDesenho;
-    const int dy = height() - alturaDesenho;
+    // A status text of more than one line takes its room from the log.
+    const int dy = height() - alturaDesenho - (barraDeAndamento->alturaPara(608 + dx) - BarraDeAndamento::alturaDeUmaLinha);
     lbLog->setGeometry(8, 8, 608 + dx, 402 + dy);
     lbCaminhoLabel->setGeometry(8, 420 + dy, 92, 13);
     lbCaminho->setGeometry(112, 420 + dy, 297 + dx, 13);
     btProcurar->setGeometry(415 + dx, 414 + dy, 75, 25);
     btAtualizar->setGeometry(520 + dx, 414 + dy, 96, 25);
-    barraDeAndamento->setGeometry(8, 446 + dy, 608 + dx, 16);
+    barraDeAndamento->setGeometry(8, 446 + dy, 608 + dx, barraDeAndamento->alturaPara(608 + dx));
+    mostrarCaminho();
+}
+
+// A path longer than its label loses its middle, so that the file's name
+// stays in view; the tooltip has it whole.
+void TJanelaMain::mostrarCaminho()
+{
+    lbCaminho->setText(lbCaminho->fontMetrics().elidedText(caminho_, Qt::ElideMiddle, lbCaminho->width()));
+    lbCaminho->setToolTip(lbCaminho->text() == caminho_ ? QString() : caminho_);
 }
 
 void TJanelaMain::btProcurarClick()
@@ -96,8 +115,8 @@ void TJanelaMain::btProcurarClick()
     // The initial directory is the chosen database's folder, before any
     // choice the parent of the working directory; a choice moves the working
     // directory to the file's folder.
-    odBD->setDirectory(lbCaminho->text().isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral(".."))
-                                                   : QFileInfo(lbCaminho->text()).absolutePath());
+    odBD->setDirectory(caminho_.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral(".."))
+                                          : QFileInfo(caminho_).absolutePath());
     if (odBD->exec() != QDialog::Accepted || odBD->selectedFiles().isEmpty())
         return;
     usarBanco(odBD->selectedFiles().constFirst());
@@ -107,7 +126,9 @@ void TJanelaMain::usarBanco(const QString& caminho)
 {
     const QString absoluto = QDir::toNativeSeparators(QFileInfo(caminho).absoluteFilePath());
     QDir::setCurrent(QFileInfo(absoluto).absolutePath());
-    lbCaminho->setText(absoluto);
+    caminho_ = absoluto;
+    mostrarCaminho();
+    barraDeAndamento->limpar();
     btAtualizar->setEnabled(true);
 }
 
@@ -120,31 +141,51 @@ void TJanelaMain::btAtualizarClick()
 {
     if (emExecucao())
         return;
-    btProcurar->setEnabled(false);
-    btAtualizar->setEnabled(false);
-    setCursor(Qt::BusyCursor);
-    barraDeAndamento->iniciar(lbCaminho->text());
-    execucao_->iniciar(lbCaminho->text());
+    iniciarExecucao(false);
 }
 
 void TJanelaMain::ensaiar()
 {
     if (emExecucao() || !btAtualizar->isEnabled())
         return;
+    iniciarExecucao(true);
+}
+
+// Each run's part of the log begins with a line of the window's own that
+// names its database, since the log keeps the lines of every run.
+void TJanelaMain::iniciarExecucao(bool ensaio)
+{
     btProcurar->setEnabled(false);
     btAtualizar->setEnabled(false);
     setCursor(Qt::BusyCursor);
-    barraDeAndamento->iniciar(lbCaminho->text(), true);
-    execucao_->iniciar(lbCaminho->text(), true);
+    inicioDaExecucao_ = lbLog->count();
+    lbLog->adicionarDaJanela(QStringLiteral("▶ %1 de %2 — %3")
+                                 .arg(ensaio ? QStringLiteral("Ensaio") : QStringLiteral("Atualização"), caminho_,
+                                      QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                          .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    barraDeAndamento->iniciar(caminho_, ensaio);
+    execucao_->iniciar(caminho_, ensaio);
 }
 
 void TJanelaMain::aoTerminar(std::optional<Atualizador::Fim> fim, std::exception_ptr erro)
 {
+    codigoDeSaida_ = ::codigoDeSaida(fim, erro);
+    // A close question still open is moot: the step it would wait for is
+    // done, and the window closes as it would have.
+    if (pergunta_) {
+        perguntaVencida_ = true;
+        pergunta_->done(QMessageBox::Cancel);
+    }
     unsetCursor();
     btProcurar->setEnabled(true);
-    btAtualizar->setEnabled(!lbCaminho->text().isEmpty());
-    barraDeAndamento->terminar(fim, lbLog->count() > 0 ? lbLog->linha(lbLog->count() - 1) : QString());
-    lbLog->mostrarOFim();
+    btAtualizar->setEnabled(!caminho_.isEmpty());
+    const QString ultimaLinha = lbLog->count() > 0 ? lbLog->linha(lbLog->count() - 1) : QString();
+    // The reason of an error that ended the run stays in the log, as the
+    // box and standard error give it.
+    if (erro && ultimaLinha != QStringLiteral("  Erro: ") + textoDoErro(erro))
+        lbLog->adicionarDaJanela(QStringLiteral("  Erro: ") + textoDoErro(erro));
+    barraDeAndamento->terminar(fim, erro, ultimaLinha);
+    lbLog->mostrarOFim(inicioDaExecucao_, fim != Atualizador::Fim::atualizado && fim != Atualizador::Fim::interrompido);
     if (erro && encerrarAoTerminar_)
         std::fputs((textoDoErro(erro) + u'\n').toUtf8().constData(), stderr);  // nobody is there to answer a box
     else if (erro)
@@ -180,7 +221,7 @@ void TJanelaMain::closeEvent(QCloseEvent* evento)
         return;
     }
     evento->ignore();
-    if (fecharAoTerminar_ || !confirmarFechamento())
+    if (fecharAoTerminar_ || pergunta_ || !confirmarFechamento())
         return;
     if (emExecucao()) {
         fecharAoTerminar_ = true;
@@ -206,6 +247,18 @@ bool TJanelaMain::confirmarFechamento()
     QPushButton* continuar = pergunta.addButton(QStringLiteral("Continuar"), QMessageBox::RejectRole);
     pergunta.setDefaultButton(continuar);
     pergunta.setEscapeButton(continuar);
+    pergunta_ = &pergunta;
+    perguntaVencida_ = false;
     pergunta.exec();
-    return pergunta.clickedButton() == fechar;
+    return std::exchange(perguntaVencida_, false) || pergunta.clickedButton() == fechar;
+}
+
+void TJanelaMain::encerrarSemTela()
+{
+    if (!emExecucao())
+        return;
+    execucao_->encerrar();
+    codigoDeSaida_ = ::codigoDeSaida(execucao_->ultimoFim(), execucao_->ultimaFalha());
+    if (execucao_->ultimaFalha())
+        std::fputs((textoDoErro(execucao_->ultimaFalha()) + u'\n').toUtf8().constData(), stderr);
 }

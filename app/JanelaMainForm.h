@@ -4,6 +4,7 @@
 // keeps answering, shows each log line as it is written, and takes no
 // command until the run ends.
 
+#include <QPointer>
 #include <QWidget>
 #include <exception>
 #include <memory>
@@ -17,6 +18,7 @@ class AcaoDeEnsaio;
 class BarraDeAndamento;
 class ExecucaoAtualizacao;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 class TJanelaMain : public QWidget {
@@ -37,8 +39,11 @@ public:
 
     void btProcurarClick();
     // What a choice in the file dialog does: the path is shown, the working
-    // directory becomes its folder and the update can start.
+    // directory becomes its folder and the update can start; what the last
+    // run showed under the buttons is cleared.
     void usarBanco(const QString& caminho);
+    // The chosen database's path, whole (the label may show it shortened).
+    const QString& caminho() const { return caminho_; }
     // Starts an update run on the chosen path; nothing while one is in progress.
     void btAtualizarClick();
     // Starts a rehearsal of the update on a scratch copy of the chosen
@@ -51,6 +56,12 @@ public:
     // and no box.
     void encerrarAPedido();
     const QString& caminhoExe() const { return caminhoExe_; }
+    // The program's exit code: the headless command's for the last run
+    // (0 before any).
+    int codigoDeSaida() const { return codigoDeSaida_; }
+    // The display went away: a run in progress ends after its step, with
+    // nothing shown, and this returns once it has ended.
+    void encerrarSemTela();
 
     // The server mode could not attach: the operator may type another
     // address in the connection-failure dialog.
@@ -70,10 +81,22 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void iniciarExecucao(bool ensaio);
     void aoTerminar(std::optional<Atualizador::Fim> fim, std::exception_ptr erro);
     bool confirmarFechamento();
+    // Places the controls for the window's size; the row under the buttons
+    // takes the height its text needs, out of the log's.
+    void dispor();
+    void mostrarCaminho();
 
+    QString caminho_;
     QString caminhoExe_;
+    int codigoDeSaida_ = 0;
+    // The log's line where the last run's part begins.
+    int inicioDaExecucao_ = 0;
+    // The close question, while it is open.
+    QPointer<QMessageBox> pergunta_;
+    bool perguntaVencida_ = false;
     std::unique_ptr<ExecucaoAtualizacao> execucao_;
     bool fecharAoTerminar_ = false;
     bool encerrarAoTerminar_ = false;

@@ -20,6 +20,8 @@ const QString separador = QStringLiteral("  \u21B5  ");
 const QString nomeSugerido = QStringLiteral("log-da-atualizacao.txt");
 
 constexpr int papelDoTexto = Qt::UserRole;
+constexpr int papelDaJanela = Qt::UserRole + 1;
+const QString marcaDeErro = QStringLiteral("  Erro: ");
 
 }  // namespace
 
@@ -53,6 +55,14 @@ ListaDoLog::ListaDoLog(QWidget* parent) : QListWidget(parent)
     connect(acCopiarRegistro, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(registro_); });
     connect(this, &QListWidget::itemSelectionChanged, this,
             [this] { acCopiar->setEnabled(!selectedItems().isEmpty()); });
+    // A resize or a new line changes the range first: the end stays in view
+    // when it was; a scroll by the operator decides anew.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximo) {
+        if (seguindoOFim_)
+            verticalScrollBar()->setValue(maximo);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int valor) { seguindoOFim_ = valor == verticalScrollBar()->maximum(); });
 }
 
 QString ListaDoLog::paraExibir(const QString& linha)
@@ -70,16 +80,36 @@ void ListaDoLog::adicionar(const QString& linha)
     addItem(item);
 }
 
-void ListaDoLog::mostrarOFim()
+void ListaDoLog::adicionarDaJanela(const QString& linha)
+{
+    adicionar(linha);
+    QListWidgetItem* novo = item(count() - 1);
+    novo->setData(papelDaJanela, true);
+    QFont negrito = font();
+    negrito.setBold(true);
+    novo->setFont(negrito);
+}
+
+bool ListaDoLog::daJanela(int i) const
+{
+    return item(i)->data(papelDaJanela).toBool();
+}
+
+void ListaDoLog::mostrarOFim(int desde, bool selecionarErro)
 {
     if (count() == 0)
         return;
-    QListWidgetItem* ultimo = item(count() - 1);
-    if (linha(count() - 1).startsWith(QStringLiteral("  Erro: "))) {
-        setCurrentItem(ultimo, QItemSelectionModel::ClearAndSelect);
-        horizontalScrollBar()->setValue(0);
+    scrollToItem(item(count() - 1), QAbstractItemView::PositionAtBottom);
+    if (!selecionarErro)
+        return;
+    for (int i = count() - 1; i >= std::max(desde, 0); --i) {
+        if (linha(i).startsWith(marcaDeErro)) {
+            setCurrentItem(item(i), QItemSelectionModel::ClearAndSelect);
+            scrollToItem(item(i), QAbstractItemView::EnsureVisible);
+            horizontalScrollBar()->setValue(0);
+            return;
+        }
     }
-    scrollToItem(ultimo, QAbstractItemView::PositionAtBottom);
 }
 
 QString ListaDoLog::linha(int i) const

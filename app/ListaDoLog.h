@@ -15,6 +15,10 @@ public:
     explicit ListaDoLog(QWidget* parent = nullptr);
 
     void adicionar(const QString& linha);
+    // A line of the window's own (not the run's log): it stands out, and
+    // `daJanela` tells it from the run's lines.
+    void adicionarDaJanela(const QString& linha);
+    bool daJanela(int i) const;
     // The text of line `i` as written.
     QString linha(int i) const;
     QStringList linhas() const;
@@ -29,9 +33,10 @@ public:
     // feed; an error when the file cannot be written.
     void salvarEm(const QString& caminho) const;
 
-    // The end of a run in view: the last line shown and, when it is a step's
-    // error line, selected.
-    void mostrarOFim();
+    // The end of a run in view: the last line shown and, with
+    // `selecionarErro`, the last error line ("  Erro: ") from line `desde`
+    // on selected and in view.
+    void mostrarOFim(int desde = 0, bool selecionarErro = true);
 
     // The record file of the last run: its path can then be copied from
     // the context menu.
@@ -52,4 +57,7 @@ protected:
 
 private:
     QString registro_;
+    // The last line was in view: it stays so when the list is resized or
+    // grows.
+    bool seguindoOFim_ = true;
 };

@@ -1,7 +1,13 @@
 #include "app/Programa.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QThread>
+#include <xcb/xcb.h>
+#include <cstdio>
+#include <cstdlib>
 
+#include "app/CodigoDeSaida.h"
 #include "app/JanelaMainForm.h"
 #include "app/PedidoDeEncerramento.h"
 #include "app/Traducoes.h"
@@ -11,6 +17,40 @@
 #include "db/firebird/Cliente.h"
 
 namespace {
+
+// The window while the event loop runs.
+TJanelaMain* janelaEmUso = nullptr;
+QtMessageHandler tratadorAnterior = nullptr;
+
+bool conexaoComATelaPerdida()
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+// Qt's X11 platform plugin warns, then calls exit(1) on the window's thread
+// when the connection to the X server breaks; the Firebird client's own
+// exit handlers would then end a run in the middle of a step. Before that
+// exit, a run in progress goes on to the end of its step, which it stamps,
+// and leaves the database online; the program ends with the code of that
+// run, as the headless command would.
+void aoReceberMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (tratadorAnterior)
+        tratadorAnterior(tipo, contexto, texto);
+    static bool encerrando = false;
+    if (tipo != QtWarningMsg || !janelaEmUso || encerrando || QThread::currentThread() != janelaEmUso->thread()
+        || !conexaoComATelaPerdida())
+        return;
+    encerrando = true;
+    if (janelaEmUso->emExecucao()) {
+        std::fputs("A conexão com a tela foi perdida: a atualização para ao fim do passo em andamento.\n", stderr);
+        janelaEmUso->encerrarSemTela();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(janelaEmUso->codigoDeSaida());
+}
 
 // The last guard: an exception thrown by an event handler that is not
 // wrapped by its own guard stops here instead of crossing the event loop.
@@ -39,6 +79,8 @@ int executarPrograma(int argc, char** argv, const std::function<void(TJanelaMain
     // Made before the window and gone after it: a signal while the window
     // waits for the run's last step still ends that step first.
     PedidoDeEncerramento encerramento;
+    tratadorAnterior = qInstallMessageHandler(aoReceberMensagem);
+    int codigo = 0;
     try {
         TJanelaMain janela;
         JanelaMain = &janela;
@@ -50,10 +92,15 @@ int executarPrograma(int argc, char** argv, const std::function<void(TJanelaMain
         if (depoisDeCriar)
             depoisDeCriar(janela);
         janela.show();
+        janelaEmUso = &janela;
         aplicacao.exec();
+        janelaEmUso = nullptr;
+        codigo = janela.codigoDeSaida();
         JanelaMain = nullptr;
     } catch (...) {
+        janelaEmUso = nullptr;
         mostrarErro(nullptr, std::current_exception());
+        codigo = erro;
     }
-    return 0;
+    return codigo;
 }

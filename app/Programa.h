@@ -1,7 +1,8 @@
 #pragma once
 // The window program from start to end: the application, Qt's translations,
 // the handling of SIGINT and SIGTERM, the main window and its event loop.
-// Returns the program's exit code (always 0).
+// Returns the program's exit code: the headless command's for the window's
+// last run (app/CodigoDeSaida.h), 0 before any.
 
 #include <functional>
 

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/CodigoDeSaida.h"
 #include "app/LinhaDeProgresso.h"
 #include "app/MedidorDeAcoes.h"
 #include "app/Traducoes.h"
 #include "db/firebird/Cliente.h"
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
-#include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
 #include "motor/Ensaio.h"
 #include "motor/Desligamento.h"
@@ -33,17 +33,6 @@
 
 namespace {
 
-// Exit codes.
-enum Saida {
-    atualizado = 0,          // the run ended with "--- Versão atualizada! ---"; --status: nothing pending
-    passoFalhou = 1,         // a step failed ("  Erro: " line)
-    erro = 2,                // an error ended the run (the window's error box)
-    outrasConexoes = 3,      // others use the database: nothing was changed
-    interrompido = 4,        // SIGINT or SIGTERM: the run stopped after a whole step
-    passosPendentes = 5,     // --status: steps are pending
-    difere = 6,              // --verificar: the database differs from what its version leaves
-    usoIncorreto = 64,       // the command line is wrong
-};
 
 std::atomic<bool> pararPedido{false};
 
@@ -292,17 +281,9 @@ int main(int argc, char** argv)
         terminal.encerrarProgresso();
         if (parser.isSet(tempos))
             medidor.relatar();
-        switch (fim) {
-        case Atualizador::Fim::atualizado: return atualizado;
-        case Atualizador::Fim::passoFalhou: return passoFalhou;
-        case Atualizador::Fim::semConexao: return erro;
-        case Atualizador::Fim::interrompido: return interrompido;
-        }
-    } catch (const OutrasConexoes&) {
-        escreverErro(textoDoErro(std::current_exception()));
-        return outrasConexoes;
+        return codigoDeSaida(fim, nullptr);
     } catch (...) {
         escreverErro(textoDoErro(std::current_exception()));
+        return codigoDeSaida(std::nullopt, std::current_exception());
     }
-    return erro;
 }

@@ -1,5 +1,5 @@
-// The tool's window. It reads no arguments and exits with 0 (with 2 only
-// after an error that nothing could catch: motor/ErroInterno.h).
+// The tool's window. It reads no arguments and exits with the headless
+// command's code for its last run (app/CodigoDeSaida.h): 0 before any.
 
 #include "app/Programa.h"
 

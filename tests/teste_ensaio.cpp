@@ -290,7 +290,7 @@ TEST(Ensaio, PeloServidorCopiaDeixadaEApagadaECopiaEmUsoRecusa)
         if (emUso) {
             EXPECT_EQ(s.codigo, 3) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
             EXPECT_TRUE(s.erro.contains(QStringLiteral("Outro ensaio deste banco de dados está em andamento"))) << s.erro.toStdString();
-            EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), Ensaio::linhaDeFim);
+            EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), Ensaio::linhaSemCopia);
             outroEnsaio.close();
             EXPECT_TRUE(QFile::exists(deixada));
             QFile::remove(deixada);
@@ -332,7 +332,10 @@ TEST(Ensaio, PelaJanelaOLogDizQueFoiUmEnsaioENadaMuda)
 
     const QStringList log = janela.lbLog->linhas();
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.first(), Ensaio::linhaDeInicio);
+    // The window's own line names the database, then the rehearsal's lines.
+    EXPECT_TRUE(janela.lbLog->daJanela(0));
+    EXPECT_TRUE(log.first().contains(banco.caminho())) << log.first().toStdString();
+    EXPECT_EQ(log.value(1), Ensaio::linhaDeInicio);
     EXPECT_EQ(log.last(), Ensaio::linhaDeFim);
     EXPECT_TRUE(log.contains(QStringLiteral("--- Versão atualizada! ---")));
     EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(

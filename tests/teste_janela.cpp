@@ -29,10 +29,12 @@
 
 #include "apoio/Apoio.h"
 #include "db/firebird/Connection.h"
+#include "app/AcaoDeEnsaio.h"
 #include "app/BarraDeAndamento.h"
 #include "app/JanelaMainForm.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/Traducoes.h"
+#include "motor/Ensaio.h"
 
 namespace {
 
@@ -69,10 +71,24 @@ void digitarArquivo(QFileDialog* d, const QString& nome)
     QTest::keyClick(campo, Qt::Key_Return);
 }
 
-// The log's lines as written.
+// The run's log lines as written, without the window's own lines.
 QStringList itens(const ListaDoLog* lista)
 {
-    return lista->linhas();
+    QStringList linhas;
+    for (int i = 0; i < lista->count(); ++i)
+        if (!lista->daJanela(i))
+            linhas << lista->linha(i);
+    return linhas;
+}
+
+// The window's own lines.
+QStringList linhasDaJanela(const ListaDoLog* lista)
+{
+    QStringList linhas;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->daJanela(i))
+            linhas << lista->linha(i);
+    return linhas;
 }
 
 // Answers, once, the next modal widget of type W with `acao`; with the
@@ -439,36 +455,68 @@ TEST(Janela, ListaDeNomesFechaComODialogo)
     EXPECT_TRUE(abertas.isEmpty()) << abertas.join(u' ').toStdString();
 }
 
-TEST(Janela, ErroDaConexaoNaCaixaComPontoFinalEJanelaSegue)
+// An error before the first step (here no file to attach) is shown in a
+// box, once the window is itself again, and stays in the log as an error
+// line, selected, with the box's text; the status names no version. A
+// rehearsal in the same case says that no copy was made.
+TEST(Janela, ErroAntesDoPrimeiroPassoNaCaixaENoLog)
 {
-    QTemporaryDir pasta;
-    TJanelaMain janela;
-    escolher(janela, pasta.filePath(QStringLiteral("nao-existe.fdb")));
-    QString titulo, texto;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    bool botoesDuranteACaixa = true;
-    quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
-        titulo = caixa->windowTitle();
-        texto = caixa->text();
-        icone = caixa->icon();
-        botoesDuranteACaixa = janela.btAtualizar->isEnabled() && janela.btProcurar->isEnabled();
-        caixa->accept();
-    });
-    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
-    EXPECT_EQ(titulo, janela.windowTitle());
-    EXPECT_EQ(janela.barraDeAndamento->desfecho(), BarraDeAndamento::Desfecho::falha);
-    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
-        QStringLiteral("A atualização terminou com um erro antes do primeiro passo.")))
-        << janela.barraDeAndamento->lbSituacao->text().toStdString();
-    EXPECT_EQ(icone, QMessageBox::Critical);
-    EXPECT_TRUE(texto.contains(QStringLiteral("nao-existe.fdb"))) << texto.toStdString();
-    EXPECT_TRUE(texto.endsWith(u'.'));
-    // The box comes once the window is itself again.
-    EXPECT_TRUE(botoesDuranteACaixa);
-    EXPECT_EQ(itens(janela.lbLog), QStringList({QStringLiteral("Atualização do banco de dados iniciada."), QString(),
-                                                QStringLiteral("Conectando ao banco de dados...")}));
-    EXPECT_TRUE(janela.btAtualizar->isEnabled());
-    EXPECT_TRUE(janela.btProcurar->isEnabled());
+    struct Caso {
+        const char* nome;
+        bool ensaio;
+        const char* situacao;
+        QStringList linhasDoMotor;
+    };
+    const Caso casos[] = {
+        {"atualização", false,
+         "A atualização terminou com um erro antes do primeiro passo; o banco de dados não foi alterado.",
+         {QStringLiteral("Atualização do banco de dados iniciada."), QString(),
+          QStringLiteral("Conectando ao banco de dados...")}},
+        {"ensaio", true, "Ensaio: terminou com um erro antes do primeiro passo; o banco de dados não foi alterado.",
+         {Ensaio::linhaDeInicio, Ensaio::linhaSemCopia}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QTemporaryDir pasta;
+        TJanelaMain janela;
+        janela.show();
+        escolher(janela, pasta.filePath(QStringLiteral("nao-existe.fdb")));
+        QString titulo, texto;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        bool botoesDuranteACaixa = true;
+        quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+            titulo = caixa->windowTitle();
+            texto = caixa->text();
+            icone = caixa->icon();
+            botoesDuranteACaixa = janela.btAtualizar->isEnabled() && janela.btProcurar->isEnabled();
+            caixa->accept();
+        });
+        esperarOFim(janela, [&] {
+            if (caso.ensaio)
+                janela.acEnsaiar->trigger();
+            else
+                QTest::mouseClick(janela.btAtualizar, Qt::LeftButton);
+        });
+        EXPECT_EQ(titulo, janela.windowTitle());
+        EXPECT_EQ(janela.barraDeAndamento->desfecho(), BarraDeAndamento::Desfecho::falha);
+        EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(QString::fromUtf8(caso.situacao)))
+            << janela.barraDeAndamento->lbSituacao->text().toStdString();
+        EXPECT_EQ(icone, QMessageBox::Critical);
+        EXPECT_TRUE(texto.contains(QStringLiteral("nao-existe.fdb"))) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(u'.'));
+        // The box comes once the window is itself again.
+        EXPECT_TRUE(botoesDuranteACaixa);
+        EXPECT_EQ(itens(janela.lbLog), caso.linhasDoMotor);
+        // The reason, as the box gives it, is the log's last line, selected.
+        const int ultima = janela.lbLog->count() - 1;
+        EXPECT_EQ(janela.lbLog->linha(ultima), QStringLiteral("  Erro: ") + texto);
+        EXPECT_TRUE(janela.lbLog->item(ultima)->isSelected());
+        EXPECT_EQ(janela.lbLog->currentRow(), ultima);
+        EXPECT_FALSE(janela.lbLog->linhas().join(u'\n').contains(QStringLiteral("cópia temporária foi removida")));
+        EXPECT_EQ(janela.codigoDeSaida(), 2);
+        EXPECT_TRUE(janela.btAtualizar->isEnabled());
+        EXPECT_TRUE(janela.btProcurar->isEnabled());
+    }
 }
 
 TEST(Janela, AtualizarPeloBotaoEscreveOLogEmOrdem)
@@ -501,10 +549,61 @@ Andamento andamentoDe(const TJanelaMain& janela)
             barra->andamento().decorridoNs()};
 }
 
-// When a run ends, its outcome is seen without scrolling: the text under the
-// buttons says it, in a colour that tells a failure from a success; the last
-// line is in view and, when it is a step's error, selected.
-TEST(Janela, ODesfechoAVistaSemRolar)
+// Whether the whole status text is on the screen: the label as tall as its
+// wrapped text, inside the window, clear of the log and the buttons.
+bool situacaoInteira(const TJanelaMain& janela)
+{
+    const QLabel* situacao = janela.barraDeAndamento->lbSituacao;
+    const QRect onde(situacao->mapTo(&janela, QPoint(0, 0)), situacao->size());
+    return situacao->height() >= situacao->heightForWidth(situacao->width()) && janela.rect().contains(onde)
+        && !onde.intersects(janela.lbLog->geometry()) && !onde.intersects(janela.btAtualizar->geometry())
+        && !onde.intersects(janela.btProcurar->geometry());
+}
+
+// What the row under the buttons shows as each step begins and ends.
+class PassosVistos {
+public:
+    explicit PassosVistos(const TJanelaMain& janela)
+    {
+        QObject::connect(janela.barraDeAndamento->pbProgresso, &QProgressBar::valueChanged, &contexto_,
+                         [this, &janela](int valor) {
+                             textos << janela.barraDeAndamento->lbSituacao->text();
+                             valores << valor;
+                             maximos << janela.barraDeAndamento->pbProgresso->maximum();
+                         });
+    }
+    QStringList textos;
+    QList<int> valores, maximos;
+
+    // Each text names step N of M while the bar shows N - 1 done and the
+    // N-th begun (2N - 1 of 2M) or N done (2N of 2M).
+    QString desacordos() const
+    {
+        static const QRegularExpression passo(QStringLiteral("passo (\\d+) de (\\d+)"));
+        QStringList desacordos;
+        for (qsizetype i = 0; i < textos.size(); ++i) {
+            const auto m = passo.match(textos.at(i));
+            if (!m.hasMatch())
+                continue;
+            const int n = m.captured(1).toInt(), total = m.captured(2).toInt();
+            if (maximos.at(i) != 2 * total || (valores.at(i) != 2 * n - 1 && valores.at(i) != 2 * n))
+                desacordos << QStringLiteral("%1 com %2 de %3").arg(textos.at(i)).arg(valores.at(i)).arg(maximos.at(i));
+        }
+        return desacordos.join(u'\n');
+    }
+
+private:
+    QObject contexto_;
+};
+
+// When a run ends, its outcome is seen without scrolling and whole, at the
+// design size and wider: the text under the buttons says it, in a colour
+// that tells a failure from a success, and the row grows when the text
+// needs more than one line; the last line is in view and, when it is a
+// step's error, selected. During the run the bar of steps and the text
+// agree, and with nothing measured yet no time left is shown, up to the
+// last step. The window's exit code follows the last run.
+TEST(Janela, ODesfechoAVistaInteiroESemRolar)
 {
     BancoDeTeste banco;
     // Version 4 seeds the demand variable 201; one already there stops that step.
@@ -518,20 +617,34 @@ TEST(Janela, ODesfechoAVistaSemRolar)
         BarraDeAndamento::Desfecho desfecho;
         bool ultimaVisivel, ultimaSelecionada;
         int rolagem;
+        bool inteira, inteiraMaisLarga;
+        int alturaDaSituacao;
+        int codigo;
     };
     const auto ver = [&] {
         QCoreApplication::processEvents();
         const QLabel* situacao = janela.barraDeAndamento->lbSituacao;
         QListWidgetItem* ultima = janela.lbLog->item(janela.lbLog->count() - 1);
-        return Visto{situacao->text(),
-                     situacao->palette().color(QPalette::WindowText),
-                     janela.barraDeAndamento->desfecho(),
-                     // its whole height within the list's visible area
-                     janela.lbLog->visualItemRect(ultima).top() >= 0
-                         && janela.lbLog->visualItemRect(ultima).bottom() <= janela.lbLog->viewport()->rect().bottom(),
-                     ultima->isSelected() && janela.lbLog->currentItem() == ultima,
-                     janela.lbLog->verticalScrollBar()->value()};
+        Visto visto{situacao->text(),
+                    situacao->palette().color(QPalette::WindowText),
+                    janela.barraDeAndamento->desfecho(),
+                    // its whole height within the list's visible area
+                    janela.lbLog->visualItemRect(ultima).top() >= 0
+                        && janela.lbLog->visualItemRect(ultima).bottom() <= janela.lbLog->viewport()->rect().bottom(),
+                    ultima->isSelected() && janela.lbLog->currentItem() == ultima,
+                    janela.lbLog->verticalScrollBar()->value(),
+                    situacaoInteira(janela),
+                    false,
+                    situacao->height(),
+                    janela.codigoDeSaida()};
+        janela.resize(900, 468);
+        QCoreApplication::processEvents();
+        visto.inteiraMaisLarga = situacaoInteira(janela);
+        janela.resize(624, 468);
+        QCoreApplication::processEvents();
+        return visto;
     };
+    PassosVistos passos(janela);
     esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
     const Visto falha = ver();
     ASSERT_TRUE(janela.lbLog->linha(janela.lbLog->count() - 1).startsWith(QStringLiteral("  Erro: ")));
@@ -540,23 +653,39 @@ TEST(Janela, ODesfechoAVistaSemRolar)
     const Visto sucesso = ver();
 
     EXPECT_TRUE(falha.texto.startsWith(
-        QStringLiteral("A atualização parou na versão 4 com um erro; o banco de dados ficou na versão 3.")))
+        QStringLiteral("A atualização parou na versão 4 com um erro; o banco de dados ficou na versão 3. Duração: ")))
         << falha.texto.toStdString();
     EXPECT_EQ(falha.desfecho, BarraDeAndamento::Desfecho::falha);
     EXPECT_GT(falha.rolagem, 0);  // the error was below the fold
     EXPECT_TRUE(falha.ultimaVisivel);
     EXPECT_TRUE(falha.ultimaSelecionada);
+    // Two lines at the design size, each of them on the screen.
+    EXPECT_GT(falha.alturaDaSituacao, BarraDeAndamento::alturaDeUmaLinha);
+    EXPECT_TRUE(falha.inteira);
+    EXPECT_TRUE(falha.inteiraMaisLarga);
+    EXPECT_EQ(falha.codigo, 1);
 
-    EXPECT_TRUE(sucesso.texto.startsWith(QStringLiteral("Banco de dados atualizado para a versão 28.")))
+    EXPECT_TRUE(sucesso.texto.startsWith(QStringLiteral("Banco de dados atualizado para a versão 28. Duração: ")))
         << sucesso.texto.toStdString();
     EXPECT_EQ(sucesso.desfecho, BarraDeAndamento::Desfecho::sucesso);
     EXPECT_TRUE(sucesso.ultimaVisivel);
     EXPECT_FALSE(sucesso.ultimaSelecionada);
+    EXPECT_TRUE(sucesso.inteira);
+    EXPECT_TRUE(sucesso.inteiraMaisLarga);
+    EXPECT_EQ(sucesso.codigo, 0);
 
     const QColor texto = janela.palette().color(QPalette::WindowText);
     EXPECT_NE(falha.cor, sucesso.cor);
     EXPECT_NE(falha.cor, texto);
     EXPECT_NE(sucesso.cor, texto);
+
+    // Steps 1 to 4, then 4 to 28: every step seen begun and done.
+    EXPECT_EQ(passos.textos.filter(QRegularExpression(QStringLiteral("^Versão (4 — passo 4 de 28|28 — passo 25 de 25) · "))).size(), 3)
+        << passos.textos.join(u'\n').toStdString();
+    EXPECT_EQ(passos.desacordos(), QString());
+    // Versions 4 to 28 were never measured on this database.
+    for (const QString& t : passos.textos)
+        EXPECT_FALSE(t.startsWith(QStringLiteral("Versão 28")) && t.contains(QStringLiteral("restantes"))) << t.toStdString();
 }
 
 // The window program as `atualizador` runs it (the same start-up and signal
@@ -564,12 +693,17 @@ TEST(Janela, ODesfechoAVistaSemRolar)
 // pressed: its log lines come on standard output.
 class ProgramaDaJanela {
 public:
-    ProgramaDaJanela(const QString& banco, bool executar)
+    // With `tela` (":N"), on that X display instead of offscreen; its
+    // standard error is then read with `lerErroAte`.
+    ProgramaDaJanela(const QString& banco, bool executar, const QString& tela = QString())
     {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), tela.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+        if (!tela.isEmpty())
+            ambiente.insert(QStringLiteral("DISPLAY"), tela);
         processo_.setProcessEnvironment(ambiente);
-        processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (tela.isEmpty())
+            processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList argumentos{banco};
         if (!executar)
             argumentos << QStringLiteral("--sem-executar");
@@ -594,12 +728,27 @@ public:
         }
         return lidas;
     }
+    // Standard error up to the line `linha`, which is the last; all of it if
+    // it never comes.
+    QString lerErroAte(const QString& linha)
+    {
+        QString lido;
+        processo_.setReadChannel(QProcess::StandardError);
+        for (;;) {
+            lido += QString::fromUtf8(processo_.readAll());
+            if (lido.contains(linha + u'\n') || !processo_.waitForReadyRead(-1))
+                break;
+        }
+        lido += QString::fromUtf8(processo_.readAll());
+        processo_.setReadChannel(QProcess::StandardOutput);
+        return lido;
+    }
     void sinal(int numero) { ::kill(static_cast<pid_t>(processo_.processId()), numero); }
-    // Whether the program ended by itself, with 0.
-    bool terminouComZero()
+    // The program's exit code once it ended by itself; -1 when it crashed.
+    int codigo()
     {
         processo_.waitForFinished(-1);
-        return processo_.exitStatus() == QProcess::NormalExit && processo_.exitCode() == 0;
+        return processo_.exitStatus() == QProcess::NormalExit ? processo_.exitCode() : -1;
     }
 
 private:
@@ -630,12 +779,13 @@ TEST(Janela, SinalSemExecucaoTerminaOPrograma)
             EXPECT_TRUE(lidas.contains(QStringLiteral("--- Versão atualizada! ---"))) << lidas.join(u'\n').toStdString();
         }
         programa.sinal(caso.sinal);
-        EXPECT_TRUE(programa.terminouComZero());
+        EXPECT_EQ(programa.codigo(), 0);  // the last run's: none, or one that updated
     }
 }
 
 // SIGTERM during a run: the run goes on to the end of the step under way,
-// records its version, and the program ends.
+// records its version, and the program ends with the headless command's
+// code for an interrupted run.
 TEST(Janela, SinalDuranteAExecucaoTerminaAoFimDoPasso)
 {
     BancoDeTeste banco;
@@ -656,7 +806,7 @@ TEST(Janela, SinalDuranteAExecucaoTerminaAoFimDoPasso)
     programa.lerAte(QStringLiteral("#encerrando"));
     arquivo.soltar();
     const QStringList lidas = programa.lerAte(QStringLiteral("#fim"));
-    EXPECT_TRUE(programa.terminouComZero());
+    EXPECT_EQ(programa.codigo(), 4);  // interrupted, as the headless command says
     ASSERT_GE(lidas.size(), 2);
     EXPECT_EQ(lidas.at(lidas.size() - 2),
               QStringLiteral("Atualização interrompida a pedido, com o banco de dados na versão 9."))
@@ -763,19 +913,19 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     EXPECT_TRUE(durante.repintou);
     EXPECT_EQ(durante.logRedimensionado, QRect(8, 8, 784, 534));
 
-    // Step 9 of 28 under way, 8 done; no earlier run of this database, so no
-    // time left is shown.
+    // Step 9 of 28 under way, 8 done: the bar counts the ninth as half; no
+    // earlier run of this database, so no time left is shown.
     EXPECT_TRUE(durante.naVersao9.texto.startsWith(QStringLiteral("Versão 9 — passo 9 de 28 · ")))
         << durante.naVersao9.texto.toStdString();
     EXPECT_TRUE(durante.naVersao9.texto.contains(QStringLiteral(" decorridos"))) << durante.naVersao9.texto.toStdString();
     EXPECT_FALSE(durante.naVersao9.texto.contains(QStringLiteral("restantes"))) << durante.naVersao9.texto.toStdString();
-    EXPECT_EQ(std::tie(durante.naVersao9.minimo, durante.naVersao9.maximo, durante.naVersao9.valor), std::tuple(0, 28, 8));
+    EXPECT_EQ(std::tie(durante.naVersao9.minimo, durante.naVersao9.maximo, durante.naVersao9.valor), std::tuple(0, 56, 17));
     EXPECT_TRUE(durante.naVersao9.atividade);
     EXPECT_TRUE(durante.relogioDaJanelaAtivo);
     // Further on: the bar moved, and the time went on.
     EXPECT_TRUE(durante.naVersao25.texto.startsWith(QStringLiteral("Versão 25 — passo 25 de 28 · ")))
         << durante.naVersao25.texto.toStdString();
-    EXPECT_EQ(std::tie(durante.naVersao25.minimo, durante.naVersao25.maximo, durante.naVersao25.valor), std::tuple(0, 28, 24));
+    EXPECT_EQ(std::tie(durante.naVersao25.minimo, durante.naVersao25.maximo, durante.naVersao25.valor), std::tuple(0, 56, 49));
     EXPECT_TRUE(durante.naVersao25.atividade);
     EXPECT_GT(durante.naVersao25.decorridoNs, durante.naVersao9.decorridoNs);
 
@@ -792,7 +942,7 @@ TEST(Janela, RespondeDuranteAExecucaoENaoAceitaComandos)
     EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
         QStringLiteral("Banco de dados atualizado para a versão 28.")));
     EXPECT_FALSE(janela.barraDeAndamento->relogio().isActive());
-    EXPECT_EQ(andamentoDe(janela).valor, 28);
+    EXPECT_EQ(andamentoDe(janela).valor, andamentoDe(janela).maximo);
     EXPECT_FALSE(andamentoDe(janela).atividade);
 }
 
@@ -818,6 +968,11 @@ TEST(Janela, OutraConexaoNaCaixaDeErroENadaMuda)
 
     EXPECT_TRUE(texto.contains(QStringLiteral("em uso por outras conexões; nada foi alterado"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("- COMMSVC"))) << texto.toStdString();
+    EXPECT_EQ(janela.lbLog->linha(janela.lbLog->count() - 1), QStringLiteral("  Erro: ") + texto);
+    EXPECT_TRUE(janela.barraDeAndamento->lbSituacao->text().startsWith(
+        QStringLiteral("Outro programa usa o banco de dados; a atualização não começou e nada foi alterado.")))
+        << janela.barraDeAndamento->lbSituacao->text().toStdString();
+    EXPECT_EQ(janela.codigoDeSaida(), 3);
     outra.close();
     EXPECT_EQ(diferencas(descreverEsquema(banco), esquemaAntes), QString());
     EXPECT_EQ(QDir(banco.pasta()).entryList({QStringLiteral("*.nbk")}, QDir::Files), QStringList());
@@ -889,6 +1044,7 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
         EXPECT_EQ(situacaoDepoisDaPergunta.contains(QStringLiteral("a janela fecha ao fim deste passo")), caso.fecha)
             << situacaoDepoisDaPergunta.toStdString();
         EXPECT_EQ(janela.isVisible(), !caso.fecha);
+        EXPECT_EQ(janela.codigoDeSaida(), caso.fecha ? 4 : 0);
         const QStringList linhas = itens(janela.lbLog);
         if (!caso.fecha) {
             EXPECT_EQ(linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
@@ -968,7 +1124,7 @@ TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
     escolher(janela, banco.caminho());
     esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
 
-    const QStringList linhas = itens(janela.lbLog);
+    const QStringList linhas = janela.lbLog->linhas();
     const qsizetype i = linhas.indexOf(QRegularExpression(QStringLiteral("  Erro: .*"), QRegularExpression::DotMatchesEverythingOption));
     ASSERT_GE(i, 0) << linhas.join(u'\n').toStdString();
     EXPECT_EQ(i, linhas.size() - 1);
@@ -1010,7 +1166,9 @@ TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     const QByteArray conteudo = salvo.readAll();
     EXPECT_EQ(conteudo, (linhas.join(u'\n') + u'\n').toUtf8());
-    EXPECT_EQ(semOCaminhoDaCopia(QString::fromUtf8(conteudo)), semOCaminhoDaCopia(QString::fromUtf8(esperado)));
+    // The window's line that names the database, then the headless command's output.
+    EXPECT_EQ(semOCaminhoDaCopia(QString::fromUtf8(conteudo).section(u'\n', 1)),
+              semOCaminhoDaCopia(QString::fromUtf8(esperado)));
 
     // The run's record file, from the same menu: beside the database, with
     // the failing statement.
@@ -1206,3 +1364,227 @@ TEST(DialogoFalhaConexao, CancelarEFecharContamComoCancelar)
 }
 
 }  // namespace
+
+// A database at version 28: a run on it has no step.
+void emDia(const BancoDeTeste& banco)
+{
+    banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
+    banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
+}
+
+// Choosing another database clears what the last run showed under the
+// buttons; the log keeps every run, each part beginning with a line of the
+// window's own that names its database.
+TEST(Janela, OutroBancoLimpaODesfechoECadaExecucaoNomeiaSeuBanco)
+{
+    BancoDeTeste primeiro, segundo;
+    emDia(primeiro);
+    emDia(segundo);
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, primeiro.caminho());
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    ASSERT_EQ(janela.barraDeAndamento->desfecho(), BarraDeAndamento::Desfecho::sucesso);
+
+    escolher(janela, segundo.caminho());
+    EXPECT_EQ(janela.barraDeAndamento->desfecho(), BarraDeAndamento::Desfecho::nenhum);
+    EXPECT_EQ(janela.barraDeAndamento->lbSituacao->text(), QString());
+    EXPECT_EQ(janela.barraDeAndamento->pbProgresso->value(), 0);
+    EXPECT_EQ(janela.barraDeAndamento->geometry(), QRect(8, 446, 608, 16));
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+
+    const QStringList daJanela = linhasDaJanela(janela.lbLog);
+    ASSERT_EQ(daJanela.size(), 2) << janela.lbLog->linhas().join(u'\n').toStdString();
+    EXPECT_TRUE(daJanela.at(0).startsWith(QStringLiteral("▶ Atualização de %1 — ").arg(primeiro.caminho())))
+        << daJanela.at(0).toStdString();
+    EXPECT_TRUE(daJanela.at(1).startsWith(QStringLiteral("▶ Atualização de %1 — ").arg(segundo.caminho())))
+        << daJanela.at(1).toStdString();
+    // Each before its run's lines, which are the headless command's.
+    EXPECT_TRUE(janela.lbLog->daJanela(0));
+    EXPECT_TRUE(janela.lbLog->daJanela(1 + static_cast<int>(linhasSemPassos(28).size())));
+    EXPECT_EQ(itens(janela.lbLog), linhasSemPassos(28) + linhasSemPassos(28));
+}
+
+// A rehearsal shows its steps as a run does, saying that it is one; when
+// a step would fail, the outcome names its version and that step's error
+// line is selected.
+TEST(Janela, EnsaioMostraOsPassosEAVersaoQueFalharia)
+{
+    BancoDeTeste banco;
+    banco.executar(QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')"));
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    PassosVistos passos(janela);
+    esperarOFim(janela, [&] { janela.acEnsaiar->trigger(); });
+
+    EXPECT_EQ(passos.textos.filter(QRegularExpression(QStringLiteral("^Ensaio numa cópia · Versão [1-4] — passo [1-4] de 28 · "))).size(),
+              7)
+        << passos.textos.join(u'\n').toStdString();
+    EXPECT_EQ(passos.desacordos(), QString());
+    const QString situacao = janela.barraDeAndamento->lbSituacao->text();
+    EXPECT_TRUE(situacao.startsWith(
+        QStringLiteral("Ensaio: a atualização pararia na versão 4 com um erro; o banco de dados não foi alterado. Duração: ")))
+        << situacao.toStdString();
+    EXPECT_TRUE(situacaoInteira(janela));
+    QListWidgetItem* selecionado = janela.lbLog->currentItem();
+    ASSERT_NE(selecionado, nullptr);
+    EXPECT_TRUE(selecionado->isSelected());
+    EXPECT_TRUE(janela.lbLog->linha(janela.lbLog->currentRow()).startsWith(QStringLiteral("  Erro: ")));
+    EXPECT_FALSE(janela.lbLog->daJanela(janela.lbLog->currentRow()));
+    // Its whole height in view.
+    const QRect onde = janela.lbLog->visualItemRect(selecionado);
+    EXPECT_TRUE(onde.top() >= 0 && onde.bottom() <= janela.lbLog->viewport()->rect().bottom());
+    EXPECT_EQ(itens(janela.lbLog).last(), Ensaio::linhaDeFim);
+    EXPECT_EQ(janela.codigoDeSaida(), 1);
+    EXPECT_FALSE(banco.versao().has_value());
+}
+
+// The close question asked during a run closes itself when the run ends,
+// and the window closes as the question asked: the step it would wait for
+// is done.
+TEST(Janela, PerguntaDeFecharSomeQuandoAExecucaoTermina)
+{
+    BancoDeTeste banco;
+    TJanelaMain janela;
+    janela.show();
+    escolher(janela, banco.caminho());
+    ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+    QPointer<QMessageBox> pergunta;
+    bool perguntaAbertaAoTerminar = false;
+    QObject::connect(&janela, &TJanelaMain::atualizacaoTerminada, &janela,
+                     [&] { perguntaAbertaAoTerminar = pergunta && pergunta->isVisible(); });
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (!arquivo.segurando())
+            return;
+        relogio.stop();
+        // The question stays unanswered; the run goes on meanwhile.
+        quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+            pergunta = caixa;
+            arquivo.soltar();
+        });
+        janela.close();
+    });
+    relogio.start();
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(perguntaAbertaAoTerminar);
+    EXPECT_TRUE(pergunta.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(itens(janela.lbLog).last(), QStringLiteral("--- Versão atualizada! ---"));
+    EXPECT_EQ(janela.codigoDeSaida(), 0);
+    EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+}
+
+// A path longer than its label loses its middle, not the file's name, and
+// the tooltip has it whole; a wider window shows it whole. The log's last
+// line stays in view when the window grows and shrinks back.
+TEST(Janela, CaminhoLongoSemONomeCortadoEOFimDoLogAVista)
+{
+    const QString caminho = QStringLiteral("/var/tmp/") + QString(120, u'p') + QStringLiteral("/instalacao/rateio.fdb");
+    TJanelaMain janela;
+    janela.show();
+    janela.usarBanco(caminho);
+    QCoreApplication::processEvents();
+    const QString mostrado = janela.lbCaminho->text();
+    EXPECT_TRUE(mostrado.contains(u'…')) << mostrado.toStdString();
+    EXPECT_TRUE(mostrado.startsWith(QStringLiteral("/var/tmp/"))) << mostrado.toStdString();
+    EXPECT_TRUE(mostrado.endsWith(QStringLiteral("/instalacao/rateio.fdb"))) << mostrado.toStdString();
+    EXPECT_LE(janela.lbCaminho->fontMetrics().horizontalAdvance(mostrado), janela.lbCaminho->width());
+    EXPECT_EQ(janela.lbCaminho->toolTip(), caminho);
+    EXPECT_EQ(janela.caminho(), caminho);
+    janela.resize(1600, 468);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela.lbCaminho->text(), caminho);
+    janela.resize(624, 468);
+
+    for (int i = 0; i < 200; ++i)
+        janela.lbLog->adicionar(QStringLiteral("linha %1").arg(i));
+    janela.lbLog->mostrarOFim();
+    QCoreApplication::processEvents();
+    const auto ultimaAVista = [&] {
+        QCoreApplication::processEvents();
+        const QRect ultima = janela.lbLog->visualItemRect(janela.lbLog->item(janela.lbLog->count() - 1));
+        return janela.lbLog->viewport()->rect().contains(ultima);
+    };
+    EXPECT_TRUE(ultimaAVista());
+    janela.resize(900, 800);
+    EXPECT_TRUE(ultimaAVista());
+    janela.resize(624, 468);
+    EXPECT_TRUE(ultimaAVista());
+    // Lines that come meanwhile keep the end in view too.
+    janela.lbLog->adicionar(QStringLiteral("mais uma"));
+    EXPECT_TRUE(ultimaAVista());
+}
+
+// An X server of the test's own, on a display number it finds free.
+class ServidorX {
+public:
+    ServidorX()
+    {
+        processo_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                 QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // It writes the number once it takes connections.
+        while (!processo_.canReadLine() && processo_.waitForReadyRead(-1)) {
+        }
+        const QByteArray numero = processo_.readLine().trimmed();
+        if (!numero.isEmpty())
+            tela_ = u':' + QString::fromLatin1(numero);
+    }
+    ~ServidorX() { parar(); }
+    ServidorX(const ServidorX&) = delete;
+    ServidorX& operator=(const ServidorX&) = delete;
+
+    // ":N"; empty when the server did not start.
+    const QString& tela() const { return tela_; }
+    void parar()
+    {
+        if (processo_.state() == QProcess::NotRunning)
+            return;
+        processo_.terminate();
+        processo_.waitForFinished(-1);
+    }
+
+private:
+    QProcess processo_;
+    QString tela_;
+};
+
+// The display goes away during a run: the step under way ends and is
+// stamped, the database is back online, and the program ends as an
+// interrupted run does.
+TEST(Janela, TelaPerdidaDuranteAExecucaoTerminaOPassoEDeixaOBancoOnline)
+{
+    ServidorX servidor;
+    ASSERT_FALSE(servidor.tela().isEmpty()) << "o Xvfb não iniciou (pacote xvfb)";
+    BancoDeTeste banco;
+    ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
+    ProgramaDaJanela programa(banco.caminho(), true, servidor.tela());
+    programa.lerAte(QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
+    QEventLoop laco;
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (arquivo.segurando())
+            laco.quit();
+    });
+    relogio.start();
+    laco.exec();
+    servidor.parar();
+    const QString erro =
+        programa.lerErroAte(QStringLiteral("A conexão com a tela foi perdida: a atualização para ao fim do passo em andamento."));
+    arquivo.soltar();
+    EXPECT_EQ(programa.codigo(), 4) << erro.toStdString();
+    EXPECT_EQ(banco.versao(), QStringLiteral("9"));
+    EXPECT_EQ(banco.valor(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")), QStringLiteral("0"));
+    const QStringList registros = QDir(banco.pasta()).entryList({QStringLiteral("*-atualizacao-*.log")}, QDir::Files);
+    ASSERT_EQ(registros.size(), 1) << registros.join(u' ').toStdString();
+    QFile registro(QDir(banco.pasta()).filePath(registros.first()));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(registro.readAll().contains("Atualização interrompida a pedido, com o banco de dados na versão 9."));
+}
