@@ -434,7 +434,8 @@ void gravarEstruturaAnterior(const QString& caminho)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(18));
     const QByteArray atual = f.read(2);
-    ASSERT_TRUE(estruturaDoMotor() >= 12 && atual == QByteArray({static_cast<char>(estruturaDoMotor()), '\x80'}))
+    const char doMotor[] = {static_cast<char>(estruturaDoMotor()), '\x80'};
+    ASSERT_TRUE(estruturaDoMotor() >= 12 && atual == QByteArray(doMotor, 2))
         << "o cabeçalho não registra a estrutura do motor";
     ASSERT_TRUE(f.seek(18));
     const char novo[] = {static_cast<char>(estruturaDoMotor() - 1), '\x80'};
