@@ -242,7 +242,7 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         return Fim::semConexao;
     }
     log(QStringLiteral("Conexão efetuada!"));
-    registro_->conectado(modulo.db.versaoDoServidor(), embutido(modulo));
+    registro_->conectado(modulo.db.versaoDoServidor(), Connection::versaoDoCliente(), embutido(modulo));
     Desligamento desligamento(modulo, [this](const QString& linha) { log(linha); },
                               [this](const QString& linha) { registro_->linha(linha); });
 

@@ -6,13 +6,21 @@ namespace {
 
 constexpr int utf8 = 4;  // RDB$CHARACTER_SET_ID of UTF8
 
-const QString tabelas = QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS");
-const QString geradores = QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS");
-const QString gatilhos = QStringLiteral("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS");
-const QString procedimentos = QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES");
-const QString indices = QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES");
-const QString restricoes = QStringLiteral("select trim(RDB$CONSTRAINT_NAME) from RDB$RELATION_CONSTRAINTS");
-const QString colacoes = QStringLiteral("select trim(RDB$COLLATION_NAME) from RDB$COLLATIONS");
+const QString tabelas
+    = QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+const QString geradores
+    = QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+const QString gatilhos
+    = QStringLiteral("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+const QString procedimentos
+    = QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+const QString indices
+    = QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+const QString restricoes
+    = QStringLiteral("select trim(c.RDB$CONSTRAINT_NAME) from RDB$RELATION_CONSTRAINTS c join RDB$RELATIONS r"
+                     " on r.RDB$RELATION_NAME = c.RDB$RELATION_NAME and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0");
+const QString colacoes
+    = QStringLiteral("select trim(RDB$COLLATION_NAME) from RDB$COLLATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
 const QString chavesEmCascata = QStringLiteral(
     "select trim(RDB$CONSTRAINT_NAME) from RDB$REF_CONSTRAINTS where RDB$DELETE_RULE = 'CASCADE'");
 const QString direitosComOpcao = QStringLiteral(

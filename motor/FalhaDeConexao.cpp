@@ -69,6 +69,28 @@ QString explicarArquivo(const QString& caminho)
     return QString();
 }
 
+// How to turn the file of an older structure into one this engine opens, on
+// this machine: a backup by the older Firebird's gbak, restored by this
+// one's. Debian 13 has both Firebird 3.0 and 4.0; its gbak picks the
+// version with --fb-ver.
+QString comoConverter(const QString& caminho, int encontrada, const QString& suportada)
+{
+    const QFileInfo arquivo(caminho);
+    const QString semExtensao = arquivo.absolutePath() + u'/' + arquivo.completeBaseName();
+    const QString copia = semExtensao + QStringLiteral(".fbk");
+    const QString novo = semExtensao + QStringLiteral("-ods") + suportada.section(u'.', 0, 0) + QStringLiteral(".fdb");
+    if (encontrada == 12)
+        return QStringLiteral("converta-o neste computador com o gbak do Firebird 3.0 e depois o deste Firebird (no "
+                              "Debian 13, com os pacotes firebird3.0-utils e firebird3.0-server-core instalados): "
+                              "gbak --fb-ver 3.0 -b %1 %2 e depois gbak -c %2 %3; o arquivo novo, da estrutura %4, é "
+                              "o que se atualiza")
+            .arg(caminho, copia, novo, suportada);
+    return QStringLiteral(
+        "converta-o: um backup feito por esse servidor (gbak -b %1 %2) e restaurado por este Firebird "
+        "(gbak -c %2 %3) dá um arquivo da estrutura %4")
+        .arg(caminho, copia, novo, suportada);
+}
+
 // "found 11.0, support 12.2" in the engine's text.
 QString explicarEstrutura(const Erro& erro, const QString& caminho)
 {
@@ -86,10 +108,8 @@ QString explicarEstrutura(const Erro& erro, const QString& caminho)
             .arg(caminho, encontrada, suportada, nadaAlterado);
     return QStringLiteral("O arquivo %1 é de um servidor Firebird mais antigo: a estrutura em disco (ODS) dele é a %2, "
                           "e este Firebird abre a %3%4Atualize-o através do servidor antigo que o usa, informando o "
-                          "banco como servidor:caminho (por exemplo, 192.168.0.10:/dados/rateio.fdb), ou converta-o: "
-                          "um backup feito por esse servidor (gbak -b) e restaurado por este Firebird (gbak -c) dá um "
-                          "arquivo da estrutura %3")
-        .arg(caminho, encontrada, suportada, nadaAlterado);
+                          "banco como servidor:caminho (por exemplo, 192.168.0.10:/dados/rateio.fdb), ou %5")
+        .arg(caminho, encontrada, suportada, nadaAlterado, comoConverter(caminho, m.captured(1).toInt(), suportada));
 }
 
 QString explicar(const Erro& erro, const QString& caminho)

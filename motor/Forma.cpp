@@ -56,7 +56,7 @@ QString tipo(const Statement& s, int i)
     const auto comConjunto = [&](QString t) {
         return conjunto.isEmpty() ? t : t + QStringLiteral(" CHARACTER SET ") + conjunto;
     };
-    if (escala < 0 && (codigo == 7 || codigo == 8 || codigo == 16 || codigo == 27))
+    if (escala < 0 && (codigo == 7 || codigo == 8 || codigo == 16 || codigo == 26 || codigo == 27))
         return QStringLiteral("%1(%2,%3)")
             .arg(sub == 2 ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
             .arg(precisao)
@@ -71,6 +71,12 @@ QString tipo(const Statement& s, int i)
     case 13: return QStringLiteral("TIME");
     case 35: return QStringLiteral("TIMESTAMP");
     case 23: return QStringLiteral("BOOLEAN");
+    // Firebird 4's own.
+    case 24: return QStringLiteral("DECFLOAT(16)");
+    case 25: return QStringLiteral("DECFLOAT(34)");
+    case 26: return QStringLiteral("INT128");
+    case 28: return QStringLiteral("TIME WITH TIME ZONE");
+    case 29: return QStringLiteral("TIMESTAMP WITH TIME ZONE");
     case 14: return comConjunto(QStringLiteral("CHAR(%1)").arg(tamanho));
     case 37: return comConjunto(QStringLiteral("VARCHAR(%1)").arg(tamanho));
     case 261:
@@ -158,9 +164,11 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
     QHash<QString, Chave> chaves;
     QSet<QString> indicesDeChaves;
     paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$CONSTRAINT_NAME), trim(RDB$RELATION_NAME), trim(RDB$CONSTRAINT_TYPE),"
-                                 " trim(RDB$INDEX_NAME) from RDB$RELATION_CONSTRAINTS"
-                                 " where RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')"),
+                  QStringLiteral("select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$RELATION_NAME),"
+                                 " trim(rc.RDB$CONSTRAINT_TYPE), trim(rc.RDB$INDEX_NAME) from RDB$RELATION_CONSTRAINTS rc"
+                                 " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
+                                 "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
+                                 " where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')"),
                   [&](const Statement& s) {
                       chaves.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)});
                       indicesDeChaves.insert(texto(s, 3));
@@ -220,6 +228,8 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
                                  " from RDB$RELATION_CONSTRAINTS rc"
                                  " join RDB$CHECK_CONSTRAINTS cc on cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME"
                                  " join RDB$TRIGGERS t on t.RDB$TRIGGER_NAME = cc.RDB$TRIGGER_NAME"
+                                 " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
+                                 "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
                                  " where rc.RDB$CONSTRAINT_TYPE = 'CHECK' and t.RDB$TRIGGER_TYPE = 1"),
                   [&](const Statement& s) {
                       const QString nome = nomeProprio(texto(s, 0), QStringLiteral("INTEG_"));
@@ -359,17 +369,33 @@ QString privilegio(const QString& letra)
     return nomes.value(letra, letra);
 }
 
+// The target of the right p is one of the engine's own objects (a system
+// table or view, a monitoring table, a system package, procedure, function,
+// generator or role), by the system flag its catalog row carries.
+const char* const objetoDoMotor =
+    "select 1 from RDB$RELATIONS o where o.RDB$RELATION_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE in (0, 1) and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0"
+    " union all select 1 from RDB$PROCEDURES o where o.RDB$PROCEDURE_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE = 5 and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0"
+    " union all select 1 from RDB$FUNCTIONS o where o.RDB$FUNCTION_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE = 15 and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0"
+    " union all select 1 from RDB$PACKAGES o where o.RDB$PACKAGE_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE = 18 and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0"
+    " union all select 1 from RDB$GENERATORS o where o.RDB$GENERATOR_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE = 14 and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0"
+    " union all select 1 from RDB$ROLES o where o.RDB$ROLE_NAME = p.RDB$RELATION_NAME"
+    " and p.RDB$OBJECT_TYPE = 13 and coalesce(o.RDB$SYSTEM_FLAG, 0) <> 0";
+
 // Rights, apart from the administrator's and an owner's own.
 void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$USER), RDB$USER_TYPE, trim(RDB$PRIVILEGE), trim(RDB$RELATION_NAME),"
                                  " RDB$OBJECT_TYPE, coalesce(RDB$GRANT_OPTION, 0), coalesce(trim(RDB$FIELD_NAME), '')"
-                                 " from RDB$USER_PRIVILEGES where RDB$USER <> 'SYSDBA'"
+                                 " from RDB$USER_PRIVILEGES p where RDB$USER <> 'SYSDBA'"
                                  " and RDB$USER is distinct from RDB$GRANTOR"
-                                 " and RDB$RELATION_NAME not starting with 'RDB$'"
-                                 " and RDB$RELATION_NAME not starting with 'MON$'"
-                                 " and RDB$RELATION_NAME not starting with 'SEC$'"),
+                                 " and not exists (%1)")
+                      .arg(QLatin1StringView(objetoDoMotor)),
                   [&](const Statement& s) {
                       int tipoDoAlvo = inteiro(s, 4);
                       if (tipoDoAlvo == 1)

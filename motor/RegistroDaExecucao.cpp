@@ -124,10 +124,11 @@ void RegistroDaExecucao::linha(const QString& texto)
         esperando_ << comHora;
 }
 
-void RegistroDaExecucao::conectado(const QString& servidor, bool embutido)
+void RegistroDaExecucao::conectado(const QString& servidor, const QString& cliente, bool embutido)
 {
-    escreverCabecalho(QStringLiteral("%1, %2").arg(servidor, embutido ? QStringLiteral("motor embutido neste processo")
-                                                                      : QStringLiteral("pelo servidor")));
+    escreverCabecalho(QStringLiteral("Firebird %1, cliente %2, %3")
+                          .arg(servidor, cliente,
+                               embutido ? QStringLiteral("motor embutido neste processo") : QStringLiteral("pelo servidor")));
 }
 
 void RegistroDaExecucao::falha(const QString& comando, const Erro& erro)

@@ -43,7 +43,7 @@ public:
 
     void linha(const QString& texto);
     // The header's last piece: lines wait for it, so that they come after it.
-    void conectado(const QString& servidor, bool embutido);
+    void conectado(const QString& servidor, const QString& cliente, bool embutido);
     // Written at the end of the record, after the run's last line.
     void falha(const QString& comando, const Erro& erro);
 

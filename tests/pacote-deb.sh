@@ -68,7 +68,9 @@ grep -qx "$ini" "$pasta/controle/conffiles" || falhar "$ini não é um conffile:
 grep -qF "ARQUIVO='$ini'" "$pasta/controle/postinst" || falhar "o postinst não cuida de $ini"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in firebird3.0-server-core firebird3.0-utils qt6-translations-l10n fonts-wine adduser \
+# The release's Firebird (scripts/firebird-instalado).
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/firebird-instalado"
+for p in "${fbPacotes[@]}" qt6-translations-l10n fonts-wine adduser \
          libfbclient2 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qE "(^|, )$p( |,|$)" <<<"$depends" || falhar "o pacote não depende de $p (Depends: $depends)"
 done

@@ -19,7 +19,7 @@ void escreverRegistro(const QString& caminho, const QString& banco, const QList<
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
     f.write(QStringLiteral("Atualizador do banco de dados 2.0.0 (leva o banco à versão 28)\nBanco de dados: %1\n"
-                           "Servidor: WI-V3.0.11, motor embutido neste processo\nInício: 14/12/2026 10:00:00\n\n")
+                           "Servidor: Firebird 3.0.11, cliente 3.0, motor embutido neste processo\nInício: 14/12/2026 10:00:00\n\n")
                 .arg(banco)
                 .toUtf8());
     for (const auto& [hora, texto] : linhas)

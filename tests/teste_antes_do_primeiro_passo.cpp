@@ -415,18 +415,30 @@ Saida rodarCliComo(const QString& programa, const QStringList& argumentos, std::
             QString::fromUtf8(p.readAllStandardError()).trimmed()};
 }
 
-// The on-disk structure that the header page of a database file records
-// (at byte 18, with the high bit that marks a Firebird structure), as an
-// older server writes it.
-void gravarEstruturaEmDisco(const QString& caminho, quint16 maior)
+// The on-disk structure the installed engine writes (12 for Firebird 3, 13
+// for Firebird 4), as the header page of the sample records it (at byte 18,
+// with the high bit that marks a Firebird structure).
+int estruturaDoMotor()
+{
+    QFile f(QStringLiteral(AMOSTRA_FDB));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(18))
+        return 0;
+    const QByteArray atual = f.read(2);
+    return atual.size() == 2 && atual[1] == '\x80' ? atual[0] : 0;
+}
+
+// The header of the file says it has the structure before the engine's.
+void gravarEstruturaAnterior(const QString& caminho)
 {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(18));
     const QByteArray atual = f.read(2);
-    ASSERT_EQ(atual, QByteArray("\x0c\x80", 2)) << "o cabeçalho não registra a estrutura 12";
+    const char doMotor[] = {static_cast<char>(estruturaDoMotor()), '\x80'};
+    ASSERT_TRUE(estruturaDoMotor() >= 12 && atual == QByteArray(doMotor, 2))
+        << "o cabeçalho não registra a estrutura do motor";
     ASSERT_TRUE(f.seek(18));
-    const char novo[] = {static_cast<char>(maior), '\x80'};
+    const char novo[] = {static_cast<char>(estruturaDoMotor() - 1), '\x80'};
     ASSERT_EQ(f.write(novo, 2), 2);
 }
 
@@ -497,15 +509,15 @@ TEST(AntesDoPrimeiroPasso, FalhasComunsDizemOQueFazerENadaMuda)
           "{programa}/atualizador.ini (seção BANCO, chave SENHA); nada foi alterado.",
           "Your user name and password are not defined"},
          "Conectando ao banco de dados...", false, false, "nao-e-esta"},
-        {"arquivo de estrutura em disco 11",
+        {"arquivo da estrutura em disco anterior à do motor",
          [](const BancoDeTeste& b) {
-             gravarEstruturaEmDisco(b.caminho(), 11);
+             gravarEstruturaAnterior(b.caminho());
              return b.caminho();
          },
-         {"O arquivo {caminho} é de um servidor Firebird mais antigo: a estrutura em disco (ODS) dele é a 11.0, e este "
-          "Firebird abre a 12.",
-          "servidor:caminho", "backup feito por esse servidor (gbak -b) e restaurado por este Firebird (gbak -c)",
-          "unsupported on-disk structure for file {caminho}; found 11.0, support 12."}},
+         {"O arquivo {caminho} é de um servidor Firebird mais antigo: a estrutura em disco (ODS) dele é a {anterior}.0, "
+          "e este Firebird abre a {ods}.",
+          "servidor:caminho", "{conversao}",
+          "unsupported on-disk structure for file {caminho}; found {anterior}.0, support {ods}."}},
         {"INFO sem a linha da versão, num banco da instalação",
          [](const BancoDeTeste& b) {
              criarObjetosDaInstalacao(b);
@@ -571,11 +583,22 @@ TEST(AntesDoPrimeiroPasso, FalhasComunsDizemOQueFazerENadaMuda)
         EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), QString::fromUtf8(caso.ultimaLinha));
         const QString registro = lerRegistro(s.erro);
         EXPECT_FALSE(registro.isEmpty()) << s.erro.toStdString();
+        // How to convert the file on this machine: with the gbak of Firebird
+        // 3.0 where the engine is 4.0's, with the older server's otherwise.
+        const QString semExtensao = QFileInfo(alvo).absolutePath() + u'/' + QFileInfo(alvo).completeBaseName();
+        const QString conversao = (estruturaDoMotor() == 13
+                ? QStringLiteral("gbak --fb-ver 3.0 -b %1 %2.fbk e depois gbak -c %2.fbk %2-ods13.fdb")
+                : QStringLiteral("(gbak -b %1 %2.fbk) e restaurado por este Firebird "
+                                 "(gbak -c %2.fbk %2-ods12.fdb)"))
+                                      .arg(alvo, semExtensao);
         for (const char* trecho : caso.trechos) {
             const QString t = QString::fromUtf8(trecho)
                                   .replace(QStringLiteral("{caminho}"), alvo)
                                   .replace(QStringLiteral("{programa}"), pastaDoPrograma.path())
-                                  .replace(QStringLiteral("{usuario}"), nomeDoUsuario);
+                                  .replace(QStringLiteral("{usuario}"), nomeDoUsuario)
+                                  .replace(QStringLiteral("{conversao}"), conversao)
+                                  .replace(QStringLiteral("{anterior}"), QString::number(estruturaDoMotor() - 1))
+                                  .replace(QStringLiteral("{ods}"), QString::number(estruturaDoMotor()));
             EXPECT_TRUE(s.erro.contains(t)) << "falta «" << t.toStdString() << "» em\n" << s.erro.toStdString();
             EXPECT_TRUE(registro.contains(QStringLiteral("  Mensagem: ")) && registro.contains(t))
                 << "falta «" << t.toStdString() << "» no registro\n" << registro.toStdString();

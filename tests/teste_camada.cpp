@@ -7,6 +7,8 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
+#include "migrations/Passo.h"
+#include "motor/Forma.h"
 
 namespace {
 
@@ -164,3 +166,70 @@ TEST(Conexao, ArquivoRuimEUmErroComOTextoDoBanco)
 }
 
 }  // namespace
+// The engine's major version, as it reports it ("4.0.5" → 4).
+int versaoDoMotor(TmodDatabase& modulo)
+{
+    return modulo.db.versaoDoServidor().section(u'.', 0, 0).toInt();
+}
+
+// Firebird 4's new types reach the tool in the form Firebird 3 has for them
+// (the attachment asks for it): a time zone's time in the session's zone, an
+// INT128 or a wide NUMERIC as a BIGINT one, a DECFLOAT as a DOUBLE.
+TEST(TiposDoFirebird4, LidosNaFormaDoFirebird3)
+{
+    ModuloDeTeste m;
+    if (versaoDoMotor(*m.modulo) < 4)
+        GTEST_SKIP() << "motor " << m.modulo->db.versaoDoServidor().toStdString() << ": sem os tipos do Firebird 4";
+    auto sql = CriarSQL(*m.modulo,
+        QStringLiteral("select cast(timestamp '2026-12-14 10:20:30' as timestamp with time zone) as TS,"
+                       " cast(time '18:30:00' as time with time zone) as HORA,"
+                       " cast(12345678901234567 as int128) as I128,"
+                       " cast(123.45 as numeric(38,2)) as LARGO,"
+                       " cast(1.5 as decfloat(16)) as D16, cast(2.25 as decfloat(34)) as D34,"
+                       " current_timestamp as AGORA from RDB$DATABASE"),
+        nullptr);
+    sql->ExecQuery();
+    ASSERT_FALSE(sql->Eof());
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("TS")).asDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30)));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("HORA")).asDateTime().time(), QTime(18, 30));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("I128")).asString(), QStringLiteral("12345678901234567"));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("LARGO")).asString(), QStringLiteral("123.45"));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("D16")).asString(), QStringLiteral("1.5"));
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("D34")).asString(), QStringLiteral("2.25"));
+    EXPECT_TRUE(sql->FieldByName(QStringLiteral("AGORA")).asDateTime().isValid());
+    sql->Liberar();
+}
+
+// The shape names Firebird 4's column types as a declaration writes them,
+// and leaves out every object of the engine's own, Firebird 4's keys on its
+// new system tables among them.
+TEST(TiposDoFirebird4, AFormaOsDescreveENaoTemObjetosDoMotor)
+{
+    ModuloDeTeste m;
+    const bool firebird4 = versaoDoMotor(*m.modulo) >= 4;
+    m.modulo.reset();
+    if (firebird4)
+        m.banco.executar(QStringLiteral("create table TIPOS_NOVOS (A int128, B decfloat(16), C decfloat(34),"
+                                        " D time with time zone, E timestamp with time zone, F numeric(38,4))"));
+    m.banco.executar(QStringLiteral("grant select on RDB$DATABASE to user CLIENTAPP"));
+    m.modulo = std::make_unique<TmodDatabase>(m.dono, m.banco.caminho(), QStringLiteral("sysdba"));
+    const Forma f = lerForma(*m.modulo, {});
+    for (auto it = f.objetos.cbegin(); it != f.objetos.cend(); ++it)
+        for (const char* doMotor : {"RDB$", "MON$", "SEC$"})
+            EXPECT_FALSE(it.key().contains(QLatin1StringView(doMotor))) << it.key().toStdString();
+    if (!firebird4)
+        return;
+    const std::vector<std::pair<const char*, const char*>> tipos = {
+        {"A", "INT128"},
+        {"B", "DECFLOAT(16)"},
+        {"C", "DECFLOAT(34)"},
+        {"D", "TIME WITH TIME ZONE"},
+        {"E", "TIMESTAMP WITH TIME ZONE"},
+        {"F", "NUMERIC(38,4)"},
+    };
+    for (const auto& [coluna, tipo] : tipos)
+        EXPECT_EQ(
+            f.objetos.value(QStringLiteral("coluna|TIPOS_NOVOS|") + QLatin1StringView(coluna)), QLatin1StringView(tipo))
+            << coluna;
+}
+

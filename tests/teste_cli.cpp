@@ -436,7 +436,9 @@ TEST(Cli, RegistroDaExecucaoEDeUmaFalha)
         const QStringList linhas = registro.split(u'\n');
         EXPECT_EQ(linhas.value(0), QStringLiteral("Atualizador do banco de dados " ATUALIZADOR_VERSAO " (leva o banco à versão 28)"));
         EXPECT_EQ(linhas.value(1), QStringLiteral("Banco de dados: ") + banco->caminho());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Servidor: .*Firebird 3\\.0, motor embutido neste processo$"))
+        EXPECT_TRUE(QRegularExpression(
+            QStringLiteral(
+                "^Servidor: Firebird \\d+\\.\\d+\\.\\d+, cliente \\d+\\.\\d+, motor embutido neste processo$"))
                         .match(linhas.value(2))
                         .hasMatch())
             << linhas.value(2).toStdString();

@@ -39,11 +39,21 @@ QByteArray informacao(Firebird::IAttachment* attachment, unsigned char item)
     return QByteArray(reinterpret_cast<const char*>(buffer + 3), comprimento);
 }
 
+// Firebird 4's attachment item that asks for its new types (TIME and
+// TIMESTAMP WITH TIME ZONE, DECFLOAT, INT128 and the NUMERICs wider than 18
+// digits it is under) in the form Firebird 3 has for them, as the server's
+// DataTypeCompatibility = 3.0 does. A Firebird 3 client cannot describe the
+// new types at all ("Data type unknown"); a Firebird 3 engine ignores the
+// item, as it ignores every item it does not know.
+constexpr unsigned char dpbSetBind = 93; // isc_dpb_set_bind, not in Firebird 3's headers
+const QByteArray tiposDoFirebird3 = QByteArrayLiteral("time zone to legacy; decfloat to legacy; int128 to legacy");
+
 // The attachment's parameters; every text, the database name included,
 // travels in UTF-8 whatever the process's locale.
 void preencherDpb(fb::BlocoDeParametros& dpb, const QStringList& params)
 {
     dpb.marca(isc_dpb_utf8_filename);
+    dpb.texto(dpbSetBind, tiposDoFirebird3);
     for (const QString& linha : params) {
         const qsizetype igual = linha.indexOf(u'=');
         const QString chave = linha.left(igual).trimmed().toLower();
@@ -110,15 +120,26 @@ int Connection::tamanhoDaPagina()
 
 QString Connection::versaoDoServidor()
 {
-    // One counted text per layer (client, remote, server): the last is the server's.
-    const QByteArray valor = informacao(attachment_, isc_info_firebird_version);
-    QString ultima;
-    for (qsizetype i = 1; i < valor.size();) {
-        const auto n = static_cast<unsigned char>(valor[i]);
-        ultima = QString::fromLatin1(valor.mid(i + 1, n));
-        i += 1 + n;
-    }
-    return ultima;
+    // As the engine that opened the file says it: the layers the attachment's
+    // information lists depend on the client's version.
+    Transaction leitura(*this,
+        {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+            QStringLiteral("nowait")},
+        AcaoPadrao::commit);
+    leitura.start();
+    Statement s(*this, &leitura);
+    s.sql() << QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE");
+    s.execQuery();
+    const QString versao = s.fieldAt(0).asString().trimmed();
+    s.close();
+    leitura.commit();
+    return versao;
+}
+
+QString Connection::versaoDoCliente()
+{
+    const unsigned v = fb::master()->getUtilInterface()->getClientVersion();
+    return QStringLiteral("%1.%2").arg(v >> 8).arg(v & 0xffu);
 }
 
 void Connection::dropDatabase()

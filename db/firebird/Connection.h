@@ -38,7 +38,8 @@ public:
     qint64 paginasEmUso();
     int tamanhoDaPagina();
     // The server's or engine's version ("LI-V3.0.11.33703 Firebird 3.0").
-    QString versaoDoServidor();
+    QString versaoDoServidor(); // "4.0.5", as the engine reports it
+    static QString versaoDoCliente(); // "4.0", the client library's
     // Removes the attached database's files and detaches.
     void dropDatabase();
 
