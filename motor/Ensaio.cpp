@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/DatabaseModule.h"
+#include "db/SQLData.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
@@ -272,6 +273,11 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     }
     if (versao && *versao < Atualizador::versaoMaisAlta)
         recusarEstadosDeixados(*modulo, caminho);
+    // Whatever the version, another program's backup lock cannot be copied
+    // under: the copy would take and end a lock of its own.
+    const std::vector<EstadoDeixado> estados = estadosDeixados(*modulo, caminho);
+    if (!estados.empty() && lerValor(*modulo, QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE")) != u"0")
+        throw Erro(textoDaRecusa(estados.front()));
     try {
         conferirQueNinguemMaisUsaOBanco(*modulo, QStringLiteral("o ensaio segue numa cópia, mas a atualização real não "
                                                                 "começaria assim"));
