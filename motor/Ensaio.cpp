@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "db/DatabaseModule.h"
+#include "db/SQLData.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
 #include "motor/Conexoes.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/EstadoDeixado.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
 
@@ -251,6 +253,7 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     try {
         modulo = std::make_unique<TmodDatabase>(dono, caminho, QStringLiteral("sysdba"));
     } catch (const Erro& e) {
+        conferirDesligamentoCompleto(e, caminho);
         if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
             throw;
         throw OutrasConexoes(QStringLiteral("O banco de dados %1 está aberto por outro programa neste computador; nada "
@@ -261,6 +264,21 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     }
     if (!modulo->db.connected())
         throw Erro(QStringLiteral("Conexão não estabelecida com o banco de dados %1; nada foi alterado").arg(caminho));
+    // The real run refuses these before its first change; the copy would not
+    // show them. A version the run refuses is reported by the run on the copy.
+    std::optional<int> versao;
+    try {
+        versao = Atualizador::lerVersao(*modulo);
+    } catch (const Erro&) {
+        // Left to the run on the copy, which ends with this same error.
+    }
+    if (versao && *versao < Atualizador::versaoMaisAlta)
+        recusarEstadosDeixados(*modulo, caminho);
+    // Whatever the version, another program's backup lock cannot be copied
+    // under: the copy would take and end a lock of its own.
+    const std::vector<EstadoDeixado> estados = estadosDeixados(*modulo, caminho);
+    if (!estados.empty() && lerValor(*modulo, QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE")) != u"0")
+        throw Erro(textoDaRecusa(estados.front()));
     try {
         conferirQueNinguemMaisUsaOBanco(*modulo, QStringLiteral("o ensaio segue numa cópia, mas a atualização real não "
                                                                 "começaria assim"));

@@ -159,13 +159,19 @@ TEST(Desligamento, ExecucaoMortaDeixaDesligadoEAProximaReliga)
 // A run killed while it copied the database: the database is locked for
 // backup (its changes go to the file of differences) and the unfinished copy
 // is beside it. The next run, even without a copy of its own, ends the lock,
-// merges the differences into the database file and removes the copy.
-TEST(RestosDeCopia, TravaDeCopiaEncerradaEParcialRemovidaAntesDeTudo)
+// merges the differences into the database file and removes the copy. A
+// rehearsal killed while it copied leaves its mark of the same kind.
+class RestosDeCopia : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Marcas, RestosDeCopia,
+                         testing::Values("amostra-v0-20261214-093335.nbk.parcial", "amostra-ensaio-4711.nbk.parcial"));
+
+TEST_P(RestosDeCopia, TravaDeCopiaEncerradaEParcialRemovidaAntesDeTudo)
 {
     BancoDeTeste banco;
     banco.executar(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     banco.executar(QStringLiteral("insert into CLIENTES (CLIENTE_ID, NOME) values (99, 'Gravado durante a cópia')"));
-    const QString parcial = banco.pasta() + QStringLiteral("/amostra-v0-20261214-093335.nbk.parcial");
+    const QString parcial = banco.pasta() + u'/' + QString::fromUtf8(GetParam());
     const QString outro = banco.pasta() + QStringLiteral("/outro-v0-20261214-093335.nbk.parcial");
     for (const QString& arquivo : {parcial, outro}) {
         QFile f(arquivo);
@@ -195,7 +201,7 @@ TEST(RestosDeCopia, TravaDeCopiaEncerradaEParcialRemovidaAntesDeTudo)
 }
 
 // Two copies of one version in the same second get two names.
-TEST(RestosDeCopia, CopiasDoMesmoSegundoNaoColidem)
+TEST(CopiaDeSeguranca, CopiasDoMesmoSegundoNaoColidem)
 {
     BancoDeTeste banco;
     DonoDoModulo dono;

@@ -139,15 +139,24 @@ TEST(Execucao, ConexaoQueFalhaTerminaComOTextoDoBancoNaCaixa)
     }
 }
 
-TEST(Execucao, BancoSomenteLeituraRecusaOCarimboSemPerderNada)
+// At the last version nothing is applied: a read-only database is left as it
+// is, with a line that says so, and no stamp is written.
+TEST(Execucao, BancoSomenteLeituraNaUltimaVersaoFicaComoEstaComUmAviso)
 {
     BancoDeTeste banco;
     gravarVersao(banco, QStringLiteral("28"));
     ASSERT_EQ(std::system(QStringLiteral("gfix -mode read_only -user SYSDBA '%1'").arg(banco.caminho()).toUtf8().constData()), 0);
     const ResultadoDaExecucao r = executarAtualizacao(banco.caminho());
-    EXPECT_EQ(r.linhas, linhasSemPassos(28).mid(0, 6));
-    EXPECT_TRUE(r.erro.contains(QStringLiteral("read-only"))) << r.erro.toStdString();
+    const QStringList esperadas = linhasSemPassos(28).mid(0, 6)
+                            + QStringList{QStringLiteral("Aviso: O banco de dados %1 está em modo somente leitura, posto "
+                                                         "fora do atualizador; não há passos a aplicar, e ele fica como "
+                                                         "está.")
+                                              .arg(banco.caminho()),
+                                          QStringLiteral("--- Versão atualizada! ---")};
+    EXPECT_EQ(r.linhas, esperadas);
+    EXPECT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
     EXPECT_EQ(banco.versao(), QStringLiteral("28"));
+    EXPECT_EQ(banco.valor(QStringLiteral("select MON$READ_ONLY from MON$DATABASE")), QStringLiteral("1"));
 }
 
 }  // namespace
