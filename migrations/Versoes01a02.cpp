@@ -123,9 +123,6 @@ const Passo versao2{2, {
     {          90, semLinha,                                        sql,        "INSERT INTO CONFIGS (PARAM_NAME, PARAM_VALUE) VALUES('PARAM3_NAME', 'Parâmetro 3');"},
     {          91, semLinha,                                        sql,        "INSERT INTO CONFIGS (PARAM_NAME, PARAM_VALUE) VALUES('PARAM4_NAME', 'Parâmetro 4');"},
     {          92, semLinha,                                        sql,        "INSERT INTO CONFIGS (PARAM_NAME, PARAM_VALUE) VALUES('PARAM5_NAME', 'Parâmetro 5');"},
-    // The installation's triggers that an update fires do not answer the rows the step fills in.
-    {foraDaTabela, semLinha,                                        removerDependentes, "RATEIO_EXECS,ALARMES"},
-    {foraDaTabela, semLinha,                                        recriarDependentes},
     {          93, "Inicializando dados da tabela RATEIO_EXECS...", sql,        "UPDATE RATEIO_EXECS SET VALIDADO = 'S'"},
     {          94, "Inicializando dados da tabela ALARMES...",      sql,        "UPDATE ALARMES SET RECONHECIDO = 'N'"},
 }, {
