@@ -174,6 +174,8 @@ int situacao(Atualizador& atualizador, Terminal& terminal, const QString& caminh
     }
     if (s.desligado)
         terminal.escrever(textoDoBancoDesligado(caminho));
+    for (const QString& aviso : s.avisos)
+        terminal.escrever(aviso);
     return s.temPassosPendentes() ? passosPendentes : atualizado;
 }
 
@@ -181,7 +183,14 @@ int verificacao(Atualizador& atualizador, Terminal& terminal, const QString& cam
 {
     const Verificacao v = atualizador.verificar(caminho);
     terminal.escrever(QStringLiteral("Versão do banco de dados: %1").arg(v.versao));
-    if (v.diferencas.empty()) {
+    if (v.aplicadasDoProximoPasso > 0) {
+        terminal.escrever(QStringLiteral("A versão %1 está aplicada em parte por uma execução interrompida: %2 de %3 "
+                                         "transações; a próxima execução continua da transação %4.")
+                              .arg(v.versao + 1)
+                              .arg(v.aplicadasDoProximoPasso)
+                              .arg(v.transacoesDoProximoPasso)
+                              .arg(v.aplicadasDoProximoPasso + 1));
+    } else if (v.diferencas.empty()) {
         terminal.escrever(QStringLiteral("O banco de dados está como a versão %1 o deixa.").arg(v.versao));
     } else {
         terminal.escrever(QStringLiteral("O banco de dados difere do que a versão %1 deixa em:").arg(v.versao));
@@ -193,6 +202,10 @@ int verificacao(Atualizador& atualizador, Terminal& terminal, const QString& cam
         for (const QString& a : v.acrescimos)
             terminal.escrever(QStringLiteral("  ") + a);
     }
+    for (const QString& aviso : v.avisos)
+        terminal.escrever(aviso);
+    if (v.aplicadasDoProximoPasso > 0)
+        return passosPendentes;
     return v.diferencas.empty() ? atualizado : difere;
 }
 

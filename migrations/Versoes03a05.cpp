@@ -23,6 +23,9 @@ bool Atualizador::AtualizarVersao3() { return aplicar(versao3); }
 
 // `is` is bound to the step's transaction before anything else, so the three
 // update scripts commit together with the grants and seed rows around them.
+// A right that a restore (gbak) left with an empty grant option keeps it
+// through GRANT ... WITH GRANT OPTION; the revoke and the grant again after
+// actions 7 and 10 give it the option on every database.
 const Passo versao4{4, {
     {foraDaTabela, semLinha,                                                   vincularIs},
     {           1, "Alterando procedimentos dos rateios...",                   arquivoScript, "update4_0.sql"},
@@ -32,9 +35,13 @@ const Passo versao4{4, {
     {           5, "Adicionando cálculo de demandas...",                       arquivoScript, "update4_1.sql"},
     {           6, semLinha,                                                   sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTDIA TO COMMSVC"},
     {           7, semLinha,                                                   sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTDIA TO CONFIGAPP WITH GRANT OPTION"},
+    firebird3(  7,                                                             sql,           "REVOKE EXECUTE ON PROCEDURE ATUALIZA_HISTDIA FROM CONFIGAPP"),
+    firebird3(  7,                                                             sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTDIA TO CONFIGAPP WITH GRANT OPTION"),
     {           8, semLinha,                                                   arquivoScript, "update4_2.sql"},
     {           9, semLinha,                                                   sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO COMMSVC"},
     {          10, semLinha,                                                   sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO CONFIGAPP WITH GRANT OPTION"},
+    firebird3( 10,                                                             sql,           "REVOKE EXECUTE ON PROCEDURE ATUALIZA_HISTMES FROM CONFIGAPP"),
+    firebird3( 10,                                                             sql,           "GRANT EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO CONFIGAPP WITH GRANT OPTION"),
     {          11, "Adicionando variável padrão de demanda...",                sql,           "insert into VARIAVEIS values(201, 'Demanda Ativa', 'D', 'kW')"},
     {          12, semLinha,                                                   sql,           "update VARIAVEIS set VAR_ID = 201 where DESCRICAO = 'Demanda Ativa'"},
     {          13, "Adicionando primeiro período para variável de demanda...", sql,           "insert into PERIODOS(VAR_ID, STARTTIME, ENDTIME, DESCRICAO, COR, DIAS) values(201, '00:00:00', '00:00:00', 'Fora de ponta', 16711680, 255)"},

@@ -14,6 +14,7 @@
 #include "motor/CopiaDeSeguranca.h"
 #include "motor/Dependentes.h"
 #include "motor/Desligamento.h"
+#include "motor/EstadoDeixado.h"
 #include "motor/EstadosEsperados.h"
 #include "motor/ExecucaoPasso.h"
 #include "motor/FalhaDeConexao.h"
@@ -79,6 +80,7 @@ std::unique_ptr<TmodDatabase> conectar(DonoDoModulo& dono, const QString& caminh
     try {
         return std::make_unique<TmodDatabase>(dono, caminho, QStringLiteral("sysdba"));
     } catch (const Erro& e) {
+        conferirDesligamentoCompleto(e, caminho);
         conferirRecusaPorDesligamento(e, caminho);
         if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
             throw explicarFalhaDeConexao(e, caminho);
@@ -123,7 +125,7 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
 // one whose first step committed all its work without its stamp (the table
 // without its row, and everything else of that step in place). Any other
 // database without its version, or outside the versions known, is refused.
-int lerVersao(TmodDatabase& modulo)
+int lerVersaoGravada(TmodDatabase& modulo)
 {
     if (!existeTabela(modulo, QStringLiteral("INFO")))
         return 0;
@@ -142,7 +144,25 @@ int lerVersao(TmodDatabase& modulo)
     return versao;
 }
 
+// What the operator reads of the database's states that a run would not
+// change: those of motor/EstadoDeixado.h, and the tool's own backup lock.
+QStringList avisosDoBanco(TmodDatabase& modulo, const QString& caminho)
+{
+    QStringList avisos;
+    for (const EstadoDeixado& e : estadosDeixados(modulo, caminho))
+        avisos << e.oQue + QStringLiteral(". ") + e.comoDesfazer + u'.';
+    if (travaDeCopiaDeixadaPeloAtualizador(modulo))
+        avisos << QStringLiteral("O banco de dados está travado para cópia de segurança por uma execução do atualizador "
+                                 "que não terminou; a próxima execução encerra a trava.");
+    return avisos;
+}
+
 }  // namespace
+
+int Atualizador::lerVersao(TmodDatabase& modulo)
+{
+    return lerVersaoGravada(modulo);
+}
 
 Atualizador::Atualizador(Interlocutor& interlocutor, QString caminhoExe)
     : interlocutor_(interlocutor), caminhoExe_(std::move(caminhoExe))
@@ -250,7 +270,16 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
     log(QStringLiteral("Versão do banco de dados: %1").arg(versao));
     log(QString());
 
+    // At the last version nothing is applied: a state the administrator left
+    // stays as it is, and the stamp is not written again.
+    bool carimbar = true;
+    if (versao == versaoMaisAlta)
+        for (const EstadoDeixado& e : estadosDeixados(modulo, caminho)) {
+            log(textoDoAviso(e));
+            carimbar = false;
+        }
     if (versao >= 0 && versao < versaoMaisAlta) {
+        recusarEstadosDeixados(modulo, caminho);
         conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
         encerrarRestosDeCopia(modulo, [this](const QString& linha) { log(linha); });
         conferirQueOArquivoTemTodasAsPaginas(modulo);
@@ -293,7 +322,8 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         }
         versao = versaoMaisAlta;
     }
-    carimbarVersao(modulo, versao);
+    if (carimbar)
+        carimbarVersao(modulo, versao);
     desligamento.religar();
     log(QStringLiteral("--- Versão atualizada! ---"));
     return Fim::atualizado;
@@ -371,8 +401,22 @@ bool Atualizador::carimboConferido(int versao)
 Verificacao Atualizador::verificar(const QString& caminho)
 {
     ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
-    const int versao = lerVersao(*execucao.modulo);
-    return ::verificar(lerFormaDoBanco(*execucao.modulo), versao);
+    TmodDatabase& modulo = *execucao.modulo;
+    const int versao = lerVersao(modulo);
+    const Forma forma = lerFormaDoBanco(modulo);
+    // A step that an interrupted run left half-applied is where the next run
+    // goes on, not a difference.
+    const int aplicadas = versao >= 0 && versao < versaoMaisAlta
+                            ? transacoesJaAplicadas(passoDaVersao(versao + 1), forma)
+                            : 0;
+    Verificacao v = ::verificar(forma, versao);
+    if (aplicadas > 0) {
+        v.diferencas.clear();
+        v.aplicadasDoProximoPasso = aplicadas;
+        v.transacoesDoProximoPasso = transacoesDe(passoDaVersao(versao + 1));
+    }
+    v.avisos = avisosDoBanco(modulo, caminho);
+    return v;
 }
 
 Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
@@ -380,7 +424,10 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
     ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
     Situacao situacao;
     situacao.versao = lerVersao(*execucao.modulo);
+    if (situacao.temPassosPendentes())
+        recusarEstadosDeixados(*execucao.modulo, caminho);
     situacao.desligado = estaDesligado(*execucao.modulo);
+    situacao.avisos = avisosDoBanco(*execucao.modulo, caminho);
     if (situacao.temPassosPendentes())
         situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
     return situacao;

@@ -55,9 +55,19 @@ public:
         int versao = 0;
         int aplicadasDoPrimeiroPasso = 0;
         bool desligado = false;  // left shut down by a run (see motor/Desligamento.h)
+        // States the database is left in that a run would not change: a
+        // backup lock of another program, read-only... (motor/EstadoDeixado.h),
+        // and the tool's own backup lock that the next run ends.
+        QStringList avisos;
         bool temPassosPendentes() const { return versao >= 0 && versao < versaoMaisAlta; }
     };
+    // An Erro, as the run's refusal, when steps are pending on a database in
+    // a state no step can run through.
     Situacao lerSituacao(const QString& caminho);
+
+    // The stored version read on an attachment (0 before the version table);
+    // an Erro when it is missing or outside 0 to versaoMaisAlta.
+    static int lerVersao(TmodDatabase& modulo);
 
     // The database `caminho` against the whole shape its stored version
     // leaves, changing nothing.

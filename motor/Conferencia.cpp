@@ -132,5 +132,9 @@ Verificacao verificar(const Forma& banco, int versao)
         else if (const QString dono = donoDe(it.key()); dono.isEmpty() || esperada.objetos.contains(dono))
             acrescimos << descreverObjeto(it.key());
     }
-    return {versao, diferencas(banco, esperada, nomes), acrescimos};
+    Verificacao v;
+    v.versao = versao;
+    v.diferencas = diferencas(banco, esperada, nomes);
+    v.acrescimos = acrescimos;
+    return v;
 }

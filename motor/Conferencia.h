@@ -31,5 +31,11 @@ struct Verificacao {
     int versao = 0;
     std::vector<Diferenca> diferencas;  // missing, different, or an object of a step ahead of its time
     QStringList acrescimos;             // the installation's own objects, described
+    // A step half-applied by an interrupted run: how many of the transactions
+    // of version versao + 1 are in the database (then `diferencas` is empty:
+    // the next run goes on from there), and how many it has.
+    int aplicadasDoProximoPasso = 0;
+    int transacoesDoProximoPasso = 0;
+    QStringList avisos;  // states a run would not change (Atualizador::Situacao::avisos)
 };
 Verificacao verificar(const Forma& banco, int versao);

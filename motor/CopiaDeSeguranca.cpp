@@ -1,9 +1,11 @@
 #include "motor/CopiaDeSeguranca.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -349,6 +351,25 @@ void copiarComoBanco(TmodDatabase& modulo, const QString& destino)
 {
     const NomeDoBanco nome = NomeDoBanco::ler(modulo.db.databaseName);
     const QString arquivo = arquivoDoBanco(modulo);
+    // A file of this machine gets the mark of the tool's own lock beside it
+    // while it is locked (motor/RestosDeCopia.h), so that a kill meanwhile
+    // leaves a lock the next run ends.
+    QString marca;
+    if (!nome.noServidor()) {
+        const QFileInfo banco(nome.banco);
+        marca = banco.absoluteDir().filePath(QStringLiteral("%1-ensaio-%2.nbk.parcial")
+                                                 .arg(banco.completeBaseName())
+                                                 .arg(QCoreApplication::applicationPid()));
+        const int fd = criarSoParaODono(marca);
+        if (fd < 0)
+            throw Erro(QStringLiteral("Não foi possível criar %1: %2")
+                           .arg(marca, QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
+    }
+    const auto semMarca = qScopeGuard([&marca] {
+        if (!marca.isEmpty())
+            QFile::remove(marca);
+    });
     TravaDeCopia trava(modulo);
     Servico servico(nome.gerenciadorDeServicos(), QStringLiteral("SYSDBA"), senhaDoBanco());
     servico.restaurarComNbackup(arquivo, destino);

@@ -32,7 +32,9 @@ QString comoReligar(const QString& banco)
 
 bool estaDesligado(TmodDatabase& modulo)
 {
-    return lerValor(modulo, QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")) != u"0";
+    // MON$SHUTDOWN_MODE 2: single, the only mode the tool sets. Multi and
+    // full are an administrator's (motor/EstadoDeixado.h).
+    return lerValor(modulo, QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")) == u"2";
 }
 
 QString textoDoBancoDesligado(const QString& banco)

@@ -42,7 +42,8 @@ private:
     bool religarAoFim_ = false;
 };
 
-// Whether the database is shut down (any mode), read on the module's attachment.
+// Whether the database is shut down as a run does it (single), read on the
+// module's attachment.
 bool estaDesligado(TmodDatabase& modulo);
 
 // What the operator reads about a database left shut down, and how to bring

@@ -18,6 +18,7 @@
 #include "db/firebird/Erro.h"
 #include "motor/Conexoes.h"
 #include "motor/CopiaDeSeguranca.h"
+#include "motor/EstadoDeixado.h"
 #include "motor/NomeDoBanco.h"
 #include "motor/TextoDoErro.h"
 
@@ -250,6 +251,7 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     try {
         modulo = std::make_unique<TmodDatabase>(dono, caminho, QStringLiteral("sysdba"));
     } catch (const Erro& e) {
+        conferirDesligamentoCompleto(e, caminho);
         if (std::ranges::find(e.codigos(), bancoAbertoEmOutroProcesso) == e.codigos().end())
             throw;
         throw OutrasConexoes(QStringLiteral("O banco de dados %1 está aberto por outro programa neste computador; nada "
@@ -260,6 +262,16 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     }
     if (!modulo->db.connected())
         throw Erro(QStringLiteral("Conexão não estabelecida com o banco de dados %1; nada foi alterado").arg(caminho));
+    // The real run refuses these before its first change; the copy would not
+    // show them. A version the run refuses is reported by the run on the copy.
+    std::optional<int> versao;
+    try {
+        versao = Atualizador::lerVersao(*modulo);
+    } catch (const Erro&) {
+        // Left to the run on the copy, which ends with this same error.
+    }
+    if (versao && *versao < Atualizador::versaoMaisAlta)
+        recusarEstadosDeixados(*modulo, caminho);
     try {
         conferirQueNinguemMaisUsaOBanco(*modulo, QStringLiteral("o ensaio segue numa cópia, mas a atualização real não "
                                                                 "começaria assim"));

@@ -290,8 +290,10 @@ TEST(Cli, StatusSemLeitorNaoFalaDeAtualizacao)
     EXPECT_EQ(QString::fromUtf8(erro), QStringLiteral("A saída padrão não aceita mais linhas.\n"));
 }
 
-// A step interrupted in its middle shows in --status.
-TEST(Cli, StatusDeUmPassoInterrompido)
+// A step interrupted in its middle shows in --status, and --verificar says
+// where the next run goes on instead of listing the step's own work as
+// differences; both exit 5, as for steps still to apply.
+TEST(Cli, StatusEVerificacaoDeUmPassoInterrompido)
 {
     const auto banco = bancoNaVersao(6);
     ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("7:2")));
@@ -300,6 +302,11 @@ TEST(Cli, StatusDeUmPassoInterrompido)
     EXPECT_EQ(s.linhas.mid(0, 3), QStringList({QStringLiteral("Versão do banco de dados: 6"),
                                               QStringLiteral("Aplicando atualizações para a versão 7..."),
                                               QStringLiteral("  (a retomar: 2 de 6 transações já aplicadas)")}));
+    const Saida v = rodar({QStringLiteral("--verificar"), banco->caminho()});
+    EXPECT_EQ(v.codigo, 5) << v.linhas.join(u'\n').toStdString();
+    EXPECT_EQ(v.linhas, QStringList({QStringLiteral("Versão do banco de dados: 6"),
+                                     QStringLiteral("A versão 7 está aplicada em parte por uma execução interrompida: 2 "
+                                                    "de 6 transações; a próxima execução continua da transação 3.")}));
 }
 
 // A run whose reader goes away keeps going to the end.

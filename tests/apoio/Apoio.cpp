@@ -115,6 +115,14 @@ QStringList BancoDeTeste::consultar(const QString& select, const QString& usuari
     return linhas;
 }
 
+QStringList consultarBanco(const QString& caminho, const QString& select)
+{
+    Sessao s(caminho);
+    const QStringList linhas = linhasDe(s, select);
+    s.t->commit();
+    return linhas;
+}
+
 QString BancoDeTeste::valor(const QString& select) const
 {
     const QStringList linhas = consultar(select);

@@ -40,6 +40,10 @@ private:
     QString caminho_;
 };
 
+// The rows of a select on the database `caminho`, as BancoDeTeste::consultar
+// gives them, as SYSDBA.
+QStringList consultarBanco(const QString& caminho, const QString& select);
+
 // The update script files read from the working directory, copied into `pasta`.
 void copiarArquivosDeAtualizacao(const QString& pasta);
 

@@ -1,0 +1,180 @@
+// Databases shaped like real installations (tests/instalacoes/*.caso, made by
+// scripts/installation-dbs), each through the real headless command: a run
+// reaches 28 with everything of the installation kept, or it is refused before
+// its first change with a message that says what to do. Any third outcome (a
+// step's error, a refusal after a change) fails the case, which names itself.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
+
+namespace {
+
+const QString pastaDosCasos = QStringLiteral(RAIZ_DO_PROJETO "/tests/instalacoes");
+
+std::vector<std::string> nomesDosCasos()
+{
+    std::vector<std::string> nomes;
+    const QStringList arquivos = QDir(pastaDosCasos).entryList({QStringLiteral("*.caso")}, QDir::Files, QDir::Name);
+    for (const QString& arquivo : arquivos)
+        nomes.push_back(QFileInfo(arquivo).completeBaseName().toStdString());
+    return nomes;
+}
+
+// What a case expects, as scripts/installation-dbs writes it beside the database.
+struct Caso {
+    QString banco;
+    QString resultado;
+    QString mensagem;
+    int codigo = 2;
+    QStringList mantido;
+};
+
+// Makes the case's database in `pasta` with the script, and reads its fields.
+Caso prepararCaso(const QString& nome, const QString& pasta)
+{
+    QProcess script;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("INTERROMPER"), caminhoExe() + QStringLiteral("interromper"));
+    script.setProcessEnvironment(ambiente);
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(RAIZ_DO_PROJETO "/scripts/installation-dbs"), pasta, nome});
+    script.waitForFinished(600000);
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        throw std::runtime_error("scripts/installation-dbs falhou:\n"
+                                 + QString::fromUtf8(script.readAllStandardError()).toStdString());
+    QFile arquivo(QDir(pasta).filePath(nome + QStringLiteral(".campos")));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("sem " + arquivo.fileName().toStdString());
+    Caso caso;
+    caso.banco = QDir(pasta).filePath(nome + QStringLiteral(".fdb"));
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString chave = linha.section(u'=', 0, 0);
+        const QString valor = linha.section(u'=', 1);
+        if (chave == u"RESULTADO")
+            caso.resultado = valor;
+        else if (chave == u"MENSAGEM")
+            caso.mensagem = valor;
+        else if (chave == u"CODIGO")
+            caso.codigo = valor.toInt();
+        else if (chave == u"MANTIDO")
+            caso.mantido << valor;
+    }
+    return caso;
+}
+
+QString textoDe(const Saida& s)
+{
+    return s.linhas.join(u'\n') + u'\n' + s.erro;
+}
+
+// The installation's own objects, as --verificar lists them apart.
+QStringList objetosDaInstalacao(const Saida& verificacao)
+{
+    const qsizetype inicio = verificacao.linhas.indexOf(
+        QStringLiteral("Objetos da própria instalação, que nenhum passo usa (informativo):"));
+    return inicio < 0 ? QStringList() : verificacao.linhas.mid(inicio + 1);
+}
+
+// The schema and every row. A database no one may attach (shut down) is read
+// on a copy brought back online, so that what the run left is compared too.
+QStringList estado(const QString& banco)
+{
+    try {
+        return descreverEsquema(banco) + descreverLinhas(banco);
+    } catch (const std::exception&) {
+        QTemporaryDir pasta;
+        const QString copia = pasta.filePath(QStringLiteral("copia.fdb"));
+        QFile::copy(banco, copia);
+        if (QFile::exists(banco + QStringLiteral(".delta")))
+            QFile::copy(banco + QStringLiteral(".delta"), copia + QStringLiteral(".delta"));
+        QProcess gfix;
+        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-online"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), copia});
+        gfix.waitForFinished(60000);
+        return descreverEsquema(copia) + descreverLinhas(copia);
+    }
+}
+
+QStringList consultas(const Caso& caso)
+{
+    QStringList linhas;
+    for (const QString& consulta : caso.mantido)
+        linhas << consulta << consultarBanco(caso.banco, consulta);
+    return linhas;
+}
+
+void chegaA28(const Caso& caso)
+{
+    const QStringList mantidoAntes = consultas(caso);
+    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodarCli({QStringLiteral("--verificar"), caso.banco}));
+
+    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
+    ASSERT_FALSE(run.linhas.isEmpty());
+    EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
+
+    const Saida verificacao = rodarCli({QStringLiteral("--verificar"), caso.banco});
+    EXPECT_EQ(verificacao.codigo, 0) << textoDe(verificacao).toStdString();
+    EXPECT_EQ(diferencas(daInstalacaoAntes, objetosDaInstalacao(verificacao)), QString())
+        << "os objetos da própria instalação mudaram";
+    EXPECT_EQ(diferencas(mantidoAntes, consultas(caso)), QString()) << "linhas que a instalação deveria manter mudaram";
+}
+
+void recusado(const Caso& caso)
+{
+    static const QRegularExpression nomeDoCatalogo(QStringLiteral(R"(RDB\$|INTEG_\d|CHECK_\d)"));
+    const QStringList antes = estado(caso.banco);
+
+    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    EXPECT_EQ(run.codigo, caso.codigo) << textoDe(run).toStdString();
+    EXPECT_TRUE(run.erro.contains(caso.mensagem)) << "a recusa não diz \"" << caso.mensagem.toStdString()
+                                                  << "\":\n" << textoDe(run).toStdString();
+    EXPECT_FALSE(run.erro.contains(nomeDoCatalogo)) << "a recusa cita um nome interno do catálogo:\n"
+                                                    << run.erro.toStdString();
+    EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "a execução recusada alterou o banco";
+
+    for (const QString& opcao : {QStringLiteral("--ensaio"), QStringLiteral("--status")}) {
+        const Saida s = rodarCli({opcao, caso.banco});
+        EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << textoDe(s).toStdString();
+        EXPECT_TRUE(textoDe(s).contains(caso.mensagem)) << opcao.toStdString() << " não diz \""
+                                                        << caso.mensagem.toStdString() << "\":\n"
+                                                        << textoDe(s).toStdString();
+    }
+    EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "--ensaio ou --status alterou o banco";
+}
+
+class Instalacoes : public testing::TestWithParam<std::string> {};
+
+TEST_P(Instalacoes, ChegaA28OuERecusadaAntesDaPrimeiraMudanca)
+{
+    const QString nome = QString::fromStdString(GetParam());
+    SCOPED_TRACE("caso " + GetParam() + " (tests/instalacoes/" + GetParam() + ".caso)");
+    QTemporaryDir pasta;
+    const Caso caso = prepararCaso(nome, pasta.path());
+    if (caso.resultado == u"28")
+        chegaA28(caso);
+    else if (caso.resultado == u"recusado")
+        recusado(caso);
+    else
+        FAIL() << "RESULTADO desconhecido: " << caso.resultado.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Instalacoes, testing::ValuesIn(nomesDosCasos()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string nome = info.param;
+                             std::replace(nome.begin(), nome.end(), '-', '_');
+                             return nome;
+                         });
+
+}  // namespace
