@@ -39,9 +39,11 @@ enum class Tipo {
     scriptAoRetomar,    // a script text sent in place of the script row
                         // above it, whose line alone is then written
     // The installation's own objects (none of the steps makes them) that use
-    // the columns in `texto` ("TABELA.COLUNA,..."): their definitions are kept
-    // in the database, then they are taken out of the way, each apart from
-    // the step's transaction, before the rows below run.
+    // the columns in `texto` ("TABELA.COLUNA,...", or a bare "TABELA"), and
+    // the triggers an update of those tables fires: their definitions are
+    // kept in the database, then they are taken out of the way (the triggers
+    // made inactive), each apart from the step's transaction, before the rows
+    // below run.
     removerDependentes,
     recriarDependentes,  // what removerDependentes kept is made again, as it
                          // was, once the transaction of this row commits

@@ -428,8 +428,11 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
         recusarEstadosDeixados(*execucao.modulo, caminho);
     situacao.desligado = estaDesligado(*execucao.modulo);
     situacao.avisos = avisosDoBanco(*execucao.modulo, caminho);
-    if (situacao.temPassosPendentes())
+    if (situacao.temPassosPendentes()) {
         situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
+        // What of the installation a pending step would break is told as a run would tell it.
+        conferirDependentes(*execucao.modulo, situacao.versao);
+    }
     return situacao;
 }
 

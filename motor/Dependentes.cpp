@@ -11,12 +11,15 @@
 #include "db/firebird/Transaction.h"
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
+#include "motor/NomesDaInstalacao.h"
+#include "motor/RemocoesDosPassos.h"
 
 const QString tabelaDeDependentes = QStringLiteral("ATUALIZADOR_DEPENDENTES");
 
 namespace {
 
-enum class Especie { direito, procedimento, gatilho, visao, indice };
+// Stored as numbers in tabelaDeDependentes: new kinds go at the end.
+enum class Especie { direito, procedimento, gatilho, visao, indice, gatilhoAtivo };
 
 // One object kept: the statements that take it out of the way and those that
 // make it again. Rights have no statement of the first kind: they go with
@@ -134,7 +137,10 @@ public:
                  " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
                  " where rc.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2").arg(t, c)))
             if (!objetosDosPassos().contains(r[0]))
-                a.problemas << QStringLiteral("a restrição %1 (%2) usa a coluna %3.%4").arg(r[0], r[1], tabela, coluna);
+                a.problemas << QStringLiteral("%1 usa a coluna %2.%3")
+                                   .arg(nomeDoMotor(r[0]) ? nomearRestricao(modulo_, r[0]).descricao
+                                                          : QStringLiteral("a restrição %1 (%2)").arg(r[0], r[1]),
+                                        tabela, coluna);
         for (const QString& i : primeiraColuna(modulo_, QStringLiteral(
                  "select distinct trim(s.RDB$INDEX_NAME) from RDB$INDEX_SEGMENTS s"
                  " join RDB$INDICES i on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME"
@@ -150,7 +156,38 @@ public:
             direito(r, tabela, 0, a);
     }
 
+    // The installation's active triggers on `tabela` that an update fires:
+    // inactive while the step rewrites the table's rows, active again once
+    // its transaction commits. Those that use a converted column already
+    // have an empty body for that while.
+    void lerGatilhosQueAtualizacaoDispara(const QString& tabela, Achados& a)
+    {
+        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+                 "select trim(t.RDB$TRIGGER_NAME), t.RDB$TRIGGER_TYPE from RDB$TRIGGERS t"
+                 " where t.RDB$RELATION_NAME = %1 and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0"
+                 " and coalesce(t.RDB$TRIGGER_INACTIVE, 0) = 0"
+                 " and not exists (select 1 from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
+                 " order by t.RDB$TRIGGER_NAME").arg(literal(tabela)))) {
+            const QString& nome = r[0];
+            if (objetosDosPassos().contains(nome) || visto(Especie::gatilho, nome, a) || visto(Especie::gatilhoAtivo, nome, a)
+                || !disparaNaAtualizacao(r[1].toLongLong()))
+                continue;
+            a.dependentes.push_back({Especie::gatilhoAtivo, nome, QStringLiteral("o gatilho %1").arg(nome),
+                                     {QStringLiteral("alter trigger %1 inactive").arg(aspas(nome))},
+                                     {QStringLiteral("alter trigger %1 active").arg(aspas(nome))}});
+        }
+    }
+
 private:
+    // RDB$TRIGGER_TYPE of a table's trigger: one plus the type is the phase
+    // (bit 0) and up to three actions of two bits each from bit 1, where 2
+    // is an update.
+    static bool disparaNaAtualizacao(long long tipo)
+    {
+        const long long t = tipo + 1;
+        return ((t >> 1) & 3) == 2 || ((t >> 3) & 3) == 2 || ((t >> 5) & 3) == 2;
+    }
+
     void lerDependencias(const QString& objeto, const QString& filtro, const QString& usado, Achados& a)
     {
         for (const QStringList& r : linhas(modulo_, QStringLiteral(
@@ -166,7 +203,7 @@ private:
             case 5: procedimento(nome, usado, a); break;
             case 6: indice(nome, a); break;
             default:
-                a.problemas << QStringLiteral("o objeto %1 (tipo %2 do catálogo) usa %3").arg(nome, r[1], usado);
+                a.problemas << QStringLiteral("%1 usa %2").arg(nomearDependente(modulo_, nome, r[1].toInt()), usado);
             }
         }
     }
@@ -251,7 +288,7 @@ private:
             " (select count(*) from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
             " from RDB$TRIGGERS t where t.RDB$TRIGGER_NAME = %1").arg(literal(nome))).value(0);
         if (g.value(1) != u"0") {
-            a.problemas << QStringLiteral("uma restrição CHECK (%1) usa %2").arg(nome, usado);
+            a.problemas << QStringLiteral("%1 usa %2").arg(nomearGatilhoDeCheck(modulo_, nome), usado);
             return;
         }
         if (g.value(0).isEmpty()) {
@@ -360,8 +397,15 @@ Achados achar(TmodDatabase& modulo, const QString& lista)
 {
     Achados a;
     Leitor leitor(modulo);
-    for (const auto& [tabela, coluna] : colunasDe(lista))
-        leitor.lerColuna(tabela, coluna, a);
+    QStringList tabelas;
+    for (const auto& [tabela, coluna] : colunasDe(lista)) {
+        if (!coluna.isEmpty())
+            leitor.lerColuna(tabela, coluna, a);
+        if (!tabelas.contains(tabela))
+            tabelas << tabela;
+    }
+    for (const QString& tabela : tabelas)
+        leitor.lerGatilhosQueAtualizacaoDispara(tabela, a);
     // Out of the way in this order, made again in the reverse one: rights
     // (nothing to send), bodies (which may read the views), views (those
     // found through another one first), indexes.
@@ -374,7 +418,9 @@ Achados achar(TmodDatabase& modulo, const QString& lista)
         ordem.insert(ordem.end(), parte.begin(), parte.end());
     };
     juntar([](const Dependente& d) { return d.especie == Especie::direito; }, false);
-    juntar([](const Dependente& d) { return d.especie == Especie::gatilho || d.especie == Especie::procedimento; }, false);
+    juntar([](const Dependente& d) {
+        return d.especie == Especie::gatilho || d.especie == Especie::procedimento || d.especie == Especie::gatilhoAtivo;
+    }, false);
     juntar([](const Dependente& d) { return d.especie == Especie::visao; }, true);
     juntar([](const Dependente& d) { return d.especie == Especie::indice; }, false);
     a.dependentes = std::move(ordem);
@@ -406,14 +452,20 @@ void conferirDependentes(TmodDatabase& modulo, int versao)
                 problemas << QStringLiteral("%1 (versão %2)").arg(p).arg(v);
             if (acao.tipo == Tipo::semDependentes)
                 for (const Dependente& d : a.dependentes)
-                    if (d.especie != Especie::direito)
+                    if (d.especie != Especie::direito && d.especie != Especie::gatilhoAtivo)
                         problemas << QStringLiteral("%1 usa uma das colunas %2, que a versão %3 remove")
                                          .arg(d.descricao, QString::fromLatin1(acao.texto))
                                          .arg(v);
         }
+    QStringList textos;
     if (!problemas.isEmpty())
-        throw Erro(QStringLiteral("Objetos da instalação impedem a atualização, e a atualização não saberia recriá-los: %1. %2")
-                       .arg(problemas.join(QStringLiteral("; ")), oQueFazer));
+        textos << QStringLiteral("Objetos da instalação impedem a atualização, e a atualização não saberia recriá-los: %1. %2")
+                      .arg(problemas.join(QStringLiteral("; ")), oQueFazer);
+    if (const QStringList impedimentos = impedimentosDasRemocoes(modulo, versao); !impedimentos.isEmpty())
+        textos << QStringLiteral("Objetos da instalação impedem a atualização, e nada foi alterado: %1.")
+                      .arg(impedimentos.join(QStringLiteral("; ")));
+    if (!textos.isEmpty())
+        throw Erro(textos.join(u'\n'));
 }
 
 void removerDependentes(const CanalDaExecucao& canal, const QString& colunas)
@@ -452,8 +504,11 @@ void removerDependentes(const CanalDaExecucao& canal, const QString& colunas)
     }
     ConfirmarTransacao(canal.modulo, t);
     for (const Dependente& d : a.dependentes) {
-        canal.log(d.remover.isEmpty() ? QStringLiteral("Guardando %1 da instalação...").arg(d.descricao)
-                                      : QStringLiteral("Retirando provisoriamente %1 da instalação...").arg(d.descricao));
+        canal.log(d.remover.isEmpty()                   ? QStringLiteral("Guardando %1 da instalação...").arg(d.descricao)
+                  : d.especie == Especie::gatilhoAtivo ? QStringLiteral("Desativando %1 da instalação enquanto as linhas "
+                                                                        "são convertidas...").arg(d.descricao)
+                                                       : QStringLiteral("Retirando provisoriamente %1 da instalação...")
+                                                             .arg(d.descricao));
         for (const QString& texto : d.remover)
             canal.enviarAParte(texto);
     }
@@ -478,8 +533,9 @@ bool recriarDependentes(const CanalDaExecucao& canal)
                 : especie == Especie::visao ? QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = %1")
                                             : QString();
             jaExiste = !consulta.isEmpty() && lerValor(canal.modulo, consulta.arg(literal(g[2]))) != u"0";
-            canal.log(especie == Especie::direito ? QStringLiteral("Concedendo de novo %1...").arg(g[3])
-                                                  : QStringLiteral("Recriando %1 da instalação...").arg(g[3]));
+            canal.log(especie == Especie::direito        ? QStringLiteral("Concedendo de novo %1...").arg(g[3])
+                      : especie == Especie::gatilhoAtivo ? QStringLiteral("Reativando %1 da instalação...").arg(g[3])
+                                                         : QStringLiteral("Recriando %1 da instalação...").arg(g[3]));
         }
         if (jaExiste)
             continue;

@@ -13,6 +13,10 @@
 // drops the table. A run that finds the table, left by a run killed in
 // between, makes the objects again before anything else.
 //
+// The installation's triggers that an update of those tables fires are kept
+// the same way: inactive while the step copies and converts the rows (they
+// would stamp, log or refuse every row), active again once it commits.
+//
 // "The installation's own" are the objects that no step makes or removes.
 
 #include <QString>
@@ -38,7 +42,8 @@ struct CanalDaExecucao {
 void conferirDependentes(TmodDatabase& modulo, int versao);
 
 // Keeps and takes out of the way the installation's objects that use
-// `colunas` ("TABELA.COLUNA,..."), one log line each. An object the run cannot
+// `colunas` ("TABELA.COLUNA,...", or "TABELA" for its triggers alone), one
+// log line each. An object the run cannot
 // make again is an Erro raised before anything changes.
 void removerDependentes(const CanalDaExecucao& canal, const QString& colunas);
 

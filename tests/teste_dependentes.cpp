@@ -202,7 +202,7 @@ const Impedimento impedimentos[] = {
     {"RestricaoUnicaEmColunaConvertida", {QStringLiteral("alter table CLIENTES add constraint UQ_CLIENTES_NOME unique (NOME)")},
      "a restrição UQ_CLIENTES_NOME (UNIQUE) usa a coluna CLIENTES.NOME"},
     {"CheckEmColunaConvertida", {QStringLiteral("alter table CANAIS add constraint CK_CANAIS_DESCRICAO check (DESCRICAO <> '')")},
-     "uma restrição CHECK"},
+     "a restrição CHECK CK_CANAIS_DESCRICAO de CANAIS (check (DESCRICAO <> '')) usa CANAIS.DESCRICAO"},
 };
 
 class ObjetoQueNaoSeRecria : public testing::TestWithParam<Impedimento> {};

@@ -1072,9 +1072,6 @@ std::vector<CasoDeFalha> casosDeFalha()
               q("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CONFIGAPP'"
                 " and RDB$RELATION_NAME = 'ATUALIZA_HISTDIA' and RDB$GRANT_OPTION = 1"),
               q("1"));
-    const QString descricaoEmUtf8 =
-        q("EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
-          " WHERE RF.RDB$RELATION_NAME = 'VARIAVEIS' AND RF.RDB$FIELD_NAME = 'DESCRICAO' AND F.RDB$CHARACTER_SET_ID = 4)");
     return {
         // --- version 2, transaction 1 (actions 1 to 87): nothing of it stays
         {.nome = "V2_T1_ConfigsRecusada", .versao = 2, .causa = recusarDdl(q("CONFIGS")), .semCausa = semRecusaDeDdl,
@@ -1166,9 +1163,10 @@ std::vector<CasoDeFalha> casosDeFalha()
          .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("CANAIS"), q("DESCRICAO"), q("ISO8859_1"))},
          .desfeitos = {coluna(q("EQUIPAMENTOS"), q("DESCRICAO2")), coluna(q("VARIAVEIS"), q("DESCRICAO2"))},
          .retomada = "Retomando a versão 7: transações 1 e 2 já aplicadas."},
-        // --- version 7, transaction 4 (action 43): eight tables moved, the ninth copy refused
-        {.nome = "V7_T4_VariaveisRecusamCopia", .versao = 7, .causa = recusarAtualizacao(q("VARIAVEIS")),
-         .semCausa = semRecusaDeLinhas, .ultimaLinha = "Atualizando novos campos de strings...", .trecho = falhaProvocada,
+        // --- version 7, transaction 4 (action 43): eight tables moved, the ninth's new column refused (the
+        // installation's triggers on the rows are inactive during the copy: a DDL trigger refuses instead)
+        {.nome = "V7_T4_NovaDescricaoDasVariaveisRecusada", .versao = 7, .causa = recusarDdl(q("VARIAVEIS"), q("utf8_numeric")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Atualizando novos campos de strings...", .trecho = falhaProvocada,
          .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("EQUIPAMENTOS"), q("DESCRICAO2"), q("ISO8859_1")),
                                                                   preenchidos(q("EQUIPAMENTOS"), q("DESCRICAO2"), 0),
                                                                   noConjunto(q("CANAIS"), q("DESC2"), q("ISO8859_1")),
@@ -1179,10 +1177,10 @@ std::vector<CasoDeFalha> casosDeFalha()
                       {textos(q("USUARIOS"), q("DESCRICAO"), q("USER_ID")), {}},
                       {textos(q("VARIAVEIS"), q("DESCRICAO"), q("VAR_ID")), {}}},
          .retomada = "Retomando a versão 7: transações 1 a 3 já aplicadas."},
-        // --- version 7, transaction 5 (action 44): refused once DESCRICAO of VARIAVEIS is the new column;
-        // the texts wait in the copy columns for the next run to bring back
-        {.nome = "V7_T5_VariaveisRecusamAVolta", .versao = 7, .causa = recusarAtualizacao(q("VARIAVEIS"), descricaoEmUtf8),
-         .semCausa = semRecusaDeLinhas, .ultimaLinha = "Atualizando novos campos de strings...", .ocorrencia = 2,
+        // --- version 7, transaction 5 (action 44): the drop of the variables' copy column refused, once their
+        // texts are back; the texts wait in the copy columns for the next run to bring back
+        {.nome = "V7_T5_VariaveisRecusamAVolta", .versao = 7, .causa = recusarDdl(q("VARIAVEIS"), q("drop descricao2")),
+         .semCausa = semRecusaDeDdl, .ultimaLinha = "Atualizando novos campos de strings...", .ocorrencia = 2,
          .trecho = falhaProvocada,
          .confirmados = transacao2DaVersao7() + std::vector<Fato>{noConjunto(q("CANAIS"), q("DESCRICAO"), q("UTF8")),
                                                                   preenchidos(q("CANAIS"), q("DESCRICAO"), 0),
