@@ -97,3 +97,22 @@ bool ExecutarSQL(TmodDatabase& modulo, const QString& texto, QString& erro, Tran
         return false;
     }
 }
+
+QList<QStringList> lerLinhas(TmodDatabase& modulo, const QString& consulta)
+{
+    QList<QStringList> lidas;
+    auto sql = CriarSQL(modulo, consulta, nullptr);
+    for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
+        QStringList colunas;
+        for (int i = 0; i < sql->statement().fieldCount(); ++i)
+            colunas << (sql->statement().fieldAt(i).isNull() ? QString() : sql->statement().fieldAt(i).asString());
+        lidas << colunas;
+    }
+    sql->Liberar();
+    return lidas;
+}
+
+QString literal(const QString& texto)
+{
+    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
+}

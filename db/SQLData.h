@@ -5,7 +5,9 @@
 // module's owner. ExecutarSQL is the one place that turns a database error
 // into a false result and an error text.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,10 @@ std::unique_ptr<SQLData> CriarSQL(TmodDatabase& modulo, const QString& texto, Tr
 // own committed at once: the first column of the first row of a select as
 // text (empty when there is no row), and a statement that returns nothing.
 QString lerValor(TmodDatabase& modulo, const QString& consulta);
+// Every row of a select, each as its columns' texts (empty for NULL).
+QList<QStringList> lerLinhas(TmodDatabase& modulo, const QString& consulta);
+// `texto` as an SQL string literal, its quotes doubled.
+QString literal(const QString& texto);
 void executarAParte(TmodDatabase& modulo, const QString& texto);
 
 // Runs `texto` on `t`. On a database error: fills `erro` with its text, rolls

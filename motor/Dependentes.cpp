@@ -44,29 +44,10 @@ QString aspas(const QString& nome)
     return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-QString literal(const QString& texto)
-{
-    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-QList<QStringList> linhas(TmodDatabase& modulo, const QString& consulta)
-{
-    QList<QStringList> lidas;
-    auto sql = CriarSQL(modulo, consulta, nullptr);
-    for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
-        QStringList colunas;
-        for (int i = 0; i < sql->statement().fieldCount(); ++i)
-            colunas << (sql->statement().fieldAt(i).isNull() ? QString() : sql->statement().fieldAt(i).asString());
-        lidas << colunas;
-    }
-    sql->Liberar();
-    return lidas;
-}
-
 QStringList primeiraColuna(TmodDatabase& modulo, const QString& consulta)
 {
     QStringList valores;
-    for (const QStringList& l : linhas(modulo, consulta))
+    for (const QStringList& l : lerLinhas(modulo, consulta))
         valores << l.value(0);
     return valores;
 }
@@ -132,7 +113,7 @@ public:
     void lerColuna(const QString& tabela, const QString& coluna, Achados& a)
     {
         const QString t = literal(tabela), c = literal(coluna);
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$CONSTRAINT_TYPE) from RDB$RELATION_CONSTRAINTS rc"
                  " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
                  " where rc.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2").arg(t, c)))
@@ -149,7 +130,7 @@ public:
                  .arg(t, c)))
             indice(i, a);
         lerDependencias(tabela, QStringLiteral("RDB$FIELD_NAME = %1").arg(c), QStringLiteral("%1.%2").arg(tabela, coluna), a);
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select trim(RDB$USER), RDB$USER_TYPE, trim(RDB$PRIVILEGE), RDB$GRANT_OPTION, trim(RDB$FIELD_NAME)"
                  " from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = %1 and RDB$FIELD_NAME = %2 and RDB$OBJECT_TYPE = 0")
                  .arg(t, c)))
@@ -162,7 +143,7 @@ public:
     // have an empty body for that while.
     void lerGatilhosQueAtualizacaoDispara(const QString& tabela, Achados& a)
     {
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select trim(t.RDB$TRIGGER_NAME), t.RDB$TRIGGER_TYPE from RDB$TRIGGERS t"
                  " where t.RDB$RELATION_NAME = %1 and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0"
                  " and coalesce(t.RDB$TRIGGER_INACTIVE, 0) = 0"
@@ -190,7 +171,7 @@ private:
 
     void lerDependencias(const QString& objeto, const QString& filtro, const QString& usado, Achados& a)
     {
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select distinct trim(RDB$DEPENDENT_NAME), RDB$DEPENDENT_TYPE from RDB$DEPENDENCIES"
                  " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE in (0, 1) and %2")
                  .arg(literal(objeto), filtro))) {
@@ -217,7 +198,7 @@ private:
     {
         if (visto(Especie::indice, nome, a) || objetosDosPassos().contains(nome))
             return;
-        const QStringList i = linhas(modulo_, QStringLiteral(
+        const QStringList i = lerLinhas(modulo_, QStringLiteral(
             "select trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0), coalesce(RDB$INDEX_TYPE, 0),"
             " coalesce(RDB$INDEX_INACTIVE, 0), cast(RDB$EXPRESSION_SOURCE as varchar(8000))"
             " from RDB$INDICES where RDB$INDEX_NAME = %1").arg(literal(nome))).value(0);
@@ -251,7 +232,7 @@ private:
             a.dependentes.push_back(d);
             return;
         }
-        const QString fonte = linhas(modulo_, QStringLiteral(
+        const QString fonte = lerLinhas(modulo_, QStringLiteral(
             "select cast(RDB$VIEW_SOURCE as varchar(32000)) from RDB$RELATIONS where RDB$RELATION_NAME = %1")
             .arg(literal(nome))).value(0).value(0);
         QStringList colunas;
@@ -266,12 +247,12 @@ private:
                                  {QStringLiteral("drop view %1").arg(aspas(nome))},
                                  {QStringLiteral("create view %1 (%2) as %3").arg(aspas(nome), colunas.join(QStringLiteral(", ")), fonte)}});
         // Rights granted on the view and those it holds go with it.
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select trim(RDB$USER), RDB$USER_TYPE, trim(RDB$PRIVILEGE), RDB$GRANT_OPTION, trim(RDB$FIELD_NAME)"
                  " from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = %1 and RDB$OBJECT_TYPE = 0 and RDB$USER <> 'SYSDBA'")
                  .arg(literal(nome))))
             direito(r, nome, 0, a);
-        for (const QStringList& r : linhas(modulo_, QStringLiteral(
+        for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select trim(RDB$RELATION_NAME), RDB$OBJECT_TYPE, trim(RDB$PRIVILEGE), RDB$GRANT_OPTION, trim(RDB$FIELD_NAME)"
                  " from RDB$USER_PRIVILEGES where RDB$USER = %1 and RDB$USER_TYPE = 1 and RDB$RELATION_NAME <> %1")
                  .arg(literal(nome))))
@@ -283,7 +264,7 @@ private:
     {
         if (visto(Especie::gatilho, nome, a))
             return;
-        const QStringList g = linhas(modulo_, QStringLiteral(
+        const QStringList g = lerLinhas(modulo_, QStringLiteral(
             "select cast(t.RDB$TRIGGER_SOURCE as varchar(32000)),"
             " (select count(*) from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
             " from RDB$TRIGGERS t where t.RDB$TRIGGER_NAME = %1").arg(literal(nome))).value(0);
@@ -304,7 +285,7 @@ private:
     {
         if (visto(Especie::procedimento, nome, a))
             return;
-        const QString fonte = linhas(modulo_, QStringLiteral(
+        const QString fonte = lerLinhas(modulo_, QStringLiteral(
             "select cast(RDB$PROCEDURE_SOURCE as varchar(32000)) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = %1")
             .arg(literal(nome))).value(0).value(0);
         if (fonte.isEmpty()) {
@@ -312,7 +293,7 @@ private:
             return;
         }
         QStringList entrada, saida;
-        for (const QStringList& p : linhas(modulo_, QStringLiteral(
+        for (const QStringList& p : lerLinhas(modulo_, QStringLiteral(
                  "select trim(pp.RDB$PARAMETER_NAME), pp.RDB$PARAMETER_TYPE, trim(pp.RDB$FIELD_SOURCE),"
                  " coalesce(pp.RDB$PARAMETER_MECHANISM, 0), trim(pp.RDB$RELATION_NAME), trim(pp.RDB$FIELD_NAME),"
                  " coalesce(pp.RDB$NULL_FLAG, 0), cast(pp.RDB$DEFAULT_SOURCE as varchar(8000)), ")
@@ -520,7 +501,7 @@ bool recriarDependentes(const CanalDaExecucao& canal)
         return false;
     // The last taken out of the way first: indexes, views from the one the
     // others use, bodies, rights.
-    const QList<QStringList> guardados = linhas(canal.modulo, QStringLiteral(
+    const QList<QStringList> guardados = lerLinhas(canal.modulo, QStringLiteral(
         "select OBJETO, ESPECIE, NOME, DESCRICAO, COMANDO from %1 order by OBJETO desc, PARTE").arg(tabelaDeDependentes));
     QString atual;
     bool jaExiste = false;

@@ -8,25 +8,6 @@
 
 namespace {
 
-QString literal(const QString& texto)
-{
-    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-QList<QStringList> linhasDe(TmodDatabase& modulo, const QString& consulta)
-{
-    QList<QStringList> lidas;
-    auto sql = CriarSQL(modulo, consulta, nullptr);
-    for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
-        QStringList colunas;
-        for (int i = 0; i < sql->statement().fieldCount(); ++i)
-            colunas << (sql->statement().fieldAt(i).isNull() ? QString() : sql->statement().fieldAt(i).asString());
-        lidas << colunas;
-    }
-    sql->Liberar();
-    return lidas;
-}
-
 QString especieDaRestricao(const QString& tipo)
 {
     if (tipo == u"FOREIGN KEY")
@@ -50,7 +31,7 @@ bool nomeDoMotor(const QString& nome)
 
 NomeDeRestricao nomearRestricao(TmodDatabase& modulo, const QString& restricao)
 {
-    const QStringList r = linhasDe(modulo, QStringLiteral(
+    const QStringList r = lerLinhas(modulo, QStringLiteral(
         "select trim(RDB$CONSTRAINT_TYPE), trim(RDB$RELATION_NAME), trim(RDB$INDEX_NAME)"
         " from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = %1").arg(literal(restricao))).value(0);
     if (r.isEmpty())
@@ -58,14 +39,14 @@ NomeDeRestricao nomearRestricao(TmodDatabase& modulo, const QString& restricao)
     const QString especie = especieDaRestricao(r[0]);
     const QString proprio = nomeDoMotor(restricao) ? QString() : u' ' + restricao;
     if (r[0] == u"CHECK") {
-        const QString texto = linhasDe(modulo, QStringLiteral(
+        const QString texto = lerLinhas(modulo, QStringLiteral(
             "select first 1 cast(t.RDB$TRIGGER_SOURCE as varchar(8000)) from RDB$CHECK_CONSTRAINTS c"
             " join RDB$TRIGGERS t on t.RDB$TRIGGER_NAME = c.RDB$TRIGGER_NAME where c.RDB$CONSTRAINT_NAME = %1")
             .arg(literal(restricao))).value(0).value(0).simplified();
         return {restricao, r[1], QStringLiteral("%1%2 de %3 (%4)").arg(especie, proprio, r[1], texto)};
     }
     QStringList colunas;
-    for (const QStringList& s : linhasDe(modulo, QStringLiteral(
+    for (const QStringList& s : lerLinhas(modulo, QStringLiteral(
              "select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = %1 order by RDB$FIELD_POSITION")
              .arg(literal(r[2]))))
         colunas << s[0];
@@ -75,7 +56,7 @@ NomeDeRestricao nomearRestricao(TmodDatabase& modulo, const QString& restricao)
 
 QString nomearGatilhoDeCheck(TmodDatabase& modulo, const QString& gatilho)
 {
-    const QString restricao = linhasDe(modulo, QStringLiteral(
+    const QString restricao = lerLinhas(modulo, QStringLiteral(
         "select first 1 trim(RDB$CONSTRAINT_NAME) from RDB$CHECK_CONSTRAINTS where RDB$TRIGGER_NAME = %1")
         .arg(literal(gatilho))).value(0).value(0);
     return restricao.isEmpty() ? QStringLiteral("o gatilho %1").arg(gatilho) : nomearRestricao(modulo, restricao).descricao;
@@ -84,7 +65,7 @@ QString nomearGatilhoDeCheck(TmodDatabase& modulo, const QString& gatilho)
 QString nomearDependente(TmodDatabase& modulo, const QString& nome, int tipo)
 {
     if (tipo == 3) {
-        const QStringList c = linhasDe(modulo, QStringLiteral(
+        const QStringList c = lerLinhas(modulo, QStringLiteral(
             "select first 1 trim(RDB$RELATION_NAME), trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS"
             " where RDB$FIELD_SOURCE = %1").arg(literal(nome))).value(0);
         if (!c.isEmpty())

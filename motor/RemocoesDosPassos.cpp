@@ -20,25 +20,6 @@ QSet<QString> dosPassos()
     return nomes;
 }
 
-QList<QStringList> linhasDe(TmodDatabase& modulo, const QString& consulta)
-{
-    QList<QStringList> lidas;
-    auto sql = CriarSQL(modulo, consulta, nullptr);
-    for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
-        QStringList colunas;
-        for (int i = 0; i < sql->statement().fieldCount(); ++i)
-            colunas << (sql->statement().fieldAt(i).isNull() ? QString() : sql->statement().fieldAt(i).asString());
-        lidas << colunas;
-    }
-    sql->Liberar();
-    return lidas;
-}
-
-QString literal(const QString& texto)
-{
-    return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 QString especieDoDependente(int tipo)
 {
     switch (tipo) {
@@ -52,7 +33,7 @@ QString especieDoDependente(int tipo)
 void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, const QSet<QString>& dosPassos,
                       QStringList& impedimentos)
 {
-    for (const QStringList& d : linhasDe(modulo, QStringLiteral(
+    for (const QStringList& d : lerLinhas(modulo, QStringLiteral(
              "select distinct trim(RDB$DEPENDENT_NAME), RDB$DEPENDENT_TYPE from RDB$DEPENDENCIES"
              " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE = 10 order by 1").arg(literal(indice)))) {
         if (dosPassos.contains(d[0]))
@@ -68,7 +49,7 @@ void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, c
 void chavesQueReferenciam(TmodDatabase& modulo, const QString& chave, int versao, const QSet<QString>& dosPassos,
                           QStringList& impedimentos)
 {
-    for (const QStringList& fk : linhasDe(modulo, QStringLiteral(
+    for (const QStringList& fk : lerLinhas(modulo, QStringLiteral(
              "select trim(r.RDB$CONSTRAINT_NAME), trim(alvo.RDB$RELATION_NAME) from RDB$REF_CONSTRAINTS r"
              " join RDB$RELATION_CONSTRAINTS alvo on alvo.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ"
              " where r.RDB$CONST_NAME_UQ = %1 order by 1").arg(literal(chave)))) {
