@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,20 +56,26 @@ TEST(DiscoCheio, ComMaisEspacoAProximaExecucaoChegaA28ComTodasAsLinhas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "montar um disco pequeno pede root";
-    // Sizes at which the disk fills at different points of the run: while
-    // version 6 creates a procedure (the engine itself gives up with an
-    // exception nothing can catch), while version 7 drops indexes, in version
-    // 14 (the page inventory is left wrong, and a procedure written by the
-    // next run would take a page still in use), while version 19 creates a
-    // table.
-    for (const int kb : {3040, 3264, 3584, 3712}) {
+    // The room left beside the copied files, at which the disk fills at
+    // different points of the run. On Firebird 3's sample: while version 6
+    // creates a procedure (the engine itself gives up with an exception
+    // nothing can catch), while version 7 drops indexes, in version 14 (the
+    // page inventory is left wrong, and a procedure written by the next run
+    // would take a page still in use), while version 19 creates a table. An
+    // engine whose files are larger fills elsewhere, at points of its own.
+    const BancoDeTeste amostra;
+    const QStringList arquivos = QDir(amostra.pasta()).entryList(QDir::Files);
+    int ocupados = 0;  // kB the copies take on the tmpfs, a whole page each
+    for (const QString& nome : arquivos)
+        ocupados += static_cast<int>((QFileInfo(QDir(amostra.pasta()).filePath(nome)).size() + 4095) / 4096 * 4);
+    for (const int folga : {60, 284, 604, 732}) {
+        const int kb = ocupados + folga;
         SCOPED_TRACE(std::to_string(kb) + " kB");
         DiscoPequeno disco(kb);
         ASSERT_TRUE(disco.montado());
-        const BancoDeTeste modelo;
         const QString banco = disco.pasta() + QStringLiteral("/amostra.fdb");
-        for (const QString& nome : QDir(modelo.pasta()).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(modelo.pasta()).filePath(nome), disco.pasta() + u'/' + nome));
+        for (const QString& nome : arquivos)
+            ASSERT_TRUE(QFile::copy(QDir(amostra.pasta()).filePath(nome), disco.pasta() + u'/' + nome));
 
         const Saida cheio = rodarCli({QStringLiteral("--sem-copia"), banco}, disco.pasta());
         EXPECT_TRUE(cheio.codigo == 1 || cheio.codigo == 2) << cheio.codigo << " " << cheio.erro.toStdString();
