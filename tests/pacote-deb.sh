@@ -72,7 +72,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/firebird-instalado"
 for p in "${fbPacotes[@]}" qt6-translations-l10n fonts-wine adduser \
          libfbclient2 libqt6core6 libqt6gui6 libqt6widgets6; do
-    grep -qE "(^|, )$p( |,|$)" <<<"$depends" || falhar "o pacote não depende de $p (Depends: $depends)"
+    # Debian 13 renamed some libraries for 64-bit time (libqt6core6t64).
+    grep -qE "(^|, )$p(t64)?( |,|$)" <<<"$depends" || falhar "o pacote não depende de $p (Depends: $depends)"
 done
 
 if [[ $falhas -ne 0 ]]; then

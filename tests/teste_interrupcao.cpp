@@ -148,6 +148,11 @@ void copiaLogica(const QString& de, const QString& para)
 TEST(Interrupcao, MortaAoConfirmarTabelasDeixaNumerosQueAProximaExecucaoLibera)
 {
     BancoDeTeste banco;
+    // The kept file is of Firebird 3's on-disk structure, which a later
+    // engine does not open; a conversion (gbak) would leave the damage behind.
+    const QString motor = banco.valor(QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));
+    if (!motor.startsWith(QStringLiteral("3.")))
+        GTEST_SKIP() << "motor " << motor.toStdString() << ": o arquivo guardado é da estrutura do Firebird 3";
     QFile::remove(banco.caminho());
     descompactarMortoAoConfirmar(banco.caminho());
     ASSERT_EQ(banco.versao(), QStringLiteral("6"));
