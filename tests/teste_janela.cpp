@@ -223,6 +223,19 @@ public:
             descritor_ = ::open(QFile::encodeName(caminho_).constData(), O_WRONLY | O_NONBLOCK);
         return descritor_ >= 0;
     }
+    // Keeps the event loop going until a run has opened the file.
+    void esperarQueUmaExecucaoSegure()
+    {
+        QEventLoop laco;
+        QTimer relogio;
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (segurando())
+                laco.quit();
+        });
+        relogio.start();
+        laco.exec();
+    }
     // The run reads the text and goes on.
     void soltar()
     {
@@ -793,15 +806,7 @@ TEST(Janela, SinalDuranteAExecucaoTerminaAoFimDoPasso)
     ProgramaDaJanela programa(banco.caminho(), true);
     programa.lerAte(QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
     // The run opens the file right after that line.
-    QEventLoop laco;
-    QTimer relogio;
-    relogio.setInterval(10);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (arquivo.segurando())
-            laco.quit();
-    });
-    relogio.start();
-    laco.exec();
+    arquivo.esperarQueUmaExecucaoSegure();
     programa.sinal(SIGTERM);
     programa.lerAte(QStringLiteral("#encerrando"));
     arquivo.soltar();
@@ -1566,15 +1571,7 @@ TEST(Janela, TelaPerdidaDuranteAExecucaoTerminaOPassoEDeixaOBancoOnline)
     ArquivoQueSegura arquivo(arquivoDaVersao9(banco));
     ProgramaDaJanela programa(banco.caminho(), true, servidor.tela());
     programa.lerAte(QStringLiteral("Inserindo o procedimento RATEIO_DEMANDA..."));
-    QEventLoop laco;
-    QTimer relogio;
-    relogio.setInterval(10);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (arquivo.segurando())
-            laco.quit();
-    });
-    relogio.start();
-    laco.exec();
+    arquivo.esperarQueUmaExecucaoSegure();
     servidor.parar();
     const QString erro =
         programa.lerErroAte(QStringLiteral("A conexão com a tela foi perdida: a atualização para ao fim do passo em andamento."));
