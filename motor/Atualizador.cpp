@@ -120,30 +120,6 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
     insert->Liberar();
 }
 
-// The stored version. A database from before the version table reads as
-// version 0, so that the first step, which creates the table, runs; so does
-// one whose first step committed all its work without its stamp (the table
-// without its row, and everything else of that step in place). Any other
-// database without its version, or outside the versions known, is refused.
-int lerVersaoGravada(TmodDatabase& modulo)
-{
-    if (!existeTabela(modulo, QStringLiteral("INFO")))
-        return 0;
-    if (!temLinhaDaVersao(modulo)) {
-        Catalogo catalogo(modulo);
-        const Passo& primeiro = passoDaVersao(1);
-        if (std::ranges::all_of(primeiro.rastros.front().vestigios,
-                                [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
-            return 0;
-        throw Erro(semLinhaDaVersao());
-    }
-    auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
-    sql->ExecQuery();
-    const int versao = versaoGravada(sql->FieldByName(QStringLiteral("VALOR")).asString(), Atualizador::versaoMaisAlta);
-    sql->Liberar();
-    return versao;
-}
-
 // What the operator reads of the database's states that a run would not
 // change: those of motor/EstadoDeixado.h, and the tool's own backup lock.
 QStringList avisosDoBanco(TmodDatabase& modulo, const QString& caminho)
@@ -159,9 +135,28 @@ QStringList avisosDoBanco(TmodDatabase& modulo, const QString& caminho)
 
 }  // namespace
 
+// The stored version. A database from before the version table reads as
+// version 0, so that the first step, which creates the table, runs; so does
+// one whose first step committed all its work without its stamp (the table
+// without its row, and everything else of that step in place). Any other
+// database without its version, or outside the versions known, is refused.
 int Atualizador::lerVersao(TmodDatabase& modulo)
 {
-    return lerVersaoGravada(modulo);
+    if (!existeTabela(modulo, QStringLiteral("INFO")))
+        return 0;
+    if (!temLinhaDaVersao(modulo)) {
+        Catalogo catalogo(modulo);
+        const Passo& primeiro = passoDaVersao(1);
+        if (std::ranges::all_of(primeiro.rastros.front().vestigios,
+                                [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
+            return 0;
+        throw Erro(semLinhaDaVersao());
+    }
+    auto sql = CriarSQL(modulo, selecaoDaVersao, nullptr);
+    sql->ExecQuery();
+    const int versao = versaoGravada(sql->FieldByName(QStringLiteral("VALOR")).asString(), versaoMaisAlta);
+    sql->Liberar();
+    return versao;
 }
 
 Atualizador::Atualizador(Interlocutor& interlocutor, QString caminhoExe)
