@@ -11,10 +11,13 @@ namespace {
 
 const QString aliasDoServidor = QStringLiteral("RATEIO_DB");
 
+// UTF8: every text of every column reads as it is, whatever its character
+// set (a text in WIN1252 or UTF8 may hold what ISO8859_1 cannot); the steps'
+// statements go as UTF-8, the same characters as before.
 QStringList parametros(const QString& usuario, const QString& senha)
 {
     return {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senha,
-            QStringLiteral("lc_ctype=ISO8859_1")};
+            QStringLiteral("lc_ctype=UTF8")};
 }
 
 }  // namespace
