@@ -110,15 +110,13 @@ TEST(SQLData, ParametrosDeHoraENuloChegamAoServidor)
               QStringList({QStringLiteral("00:00:00|-3"), QStringLiteral("21:05:07|<null>")}));
 }
 
-// The statement travels in UTF-8: the column's own set is what refuses a
-// character it cannot hold, and nothing stands in for it.
-TEST(Textos, CaractereForaDoConjuntoDaColunaERecusadoSemSubstituicao)
+TEST(Textos, CaractereForaDoIso8859_1ERecusadoSemSubstituicao)
 {
     ModuloDeTeste m;
     Transaction& t = CriarTransacao(*m.modulo);
     QString erro;
     EXPECT_FALSE(ExecutarSQL(*m.modulo, QStringLiteral("update LOCAIS set DESCRICAO = 'Sala €'"), erro, t));
-    EXPECT_TRUE(erro.contains(QStringLiteral("Cannot transliterate"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("U+20AC"))) << erro.toStdString();
     m.modulo.reset();
     EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where DESCRICAO starting with 'Sala ?'")), u"0");
 }
