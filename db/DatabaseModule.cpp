@@ -6,15 +6,49 @@
 #include "db/Opcoes.h"
 #include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/Statement.h"
 
 namespace {
 
 const QString aliasDoServidor = QStringLiteral("RATEIO_DB");
 
-QStringList parametros(const QString& usuario, const QString& senha)
+QStringList parametros(const QString& usuario, const QString& senha, const QString& conjunto = QStringLiteral("ISO8859_1"))
 {
     return {QStringLiteral("user_name=") + usuario, QStringLiteral("password=") + senha,
-            QStringLiteral("lc_ctype=ISO8859_1")};
+            QStringLiteral("lc_ctype=") + conjunto};
+}
+
+// Whether the database holds text columns in a set other than ISO8859_1 and
+// the Unicode ones (WIN1252, NONE...). Such a database is attached in UTF8,
+// so that every text reads as it is once a step has moved a WIN1252 text
+// with € into UTF8 (version 8 reads the periods whole), and the steps'
+// statements go as UTF-8, the same characters. Any other keeps ISO8859_1,
+// whose one byte a character lets the catalog's long texts be read in one
+// piece (a varchar(32000) is four times that in UTF8, past the engine's
+// limit).
+bool temTextosEmOutroConjunto(Connection& db)
+{
+    Transaction t(db, {}, AcaoPadrao::rollback);
+    t.start();
+    Statement s(db, &t);
+    s.sql() << QStringLiteral("select count(*) from RDB$RELATION_FIELDS rf"
+                              " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+                              " where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_TYPE in (14, 37)"
+                              " and coalesce(f.RDB$CHARACTER_SET_ID, 0) not in (1, 3, 4, 21)");
+    s.execQuery();
+    return s.fieldAt(0).asInteger() > 0;
+}
+
+// Attaches with `params`, again in UTF8 when the database asks for it.
+void abrirNoConjuntoDosTextos(Connection& db, const QString& usuario, const QString& senha)
+{
+    db.params = parametros(usuario, senha);
+    db.open();
+    if (!temTextosEmOutroConjunto(db))
+        return;
+    db.close();
+    db.params = parametros(usuario, senha, QStringLiteral("UTF8"));
+    db.open();
 }
 
 }  // namespace
@@ -65,8 +99,7 @@ void TmodDatabase::ConectarArquivo(const QString& caminho, const QString& usuari
     db.close();
     db.params.clear();
     db.databaseName = caminho;
-    db.params = parametros(usuario, senhaDoBanco());
-    db.open();
+    abrirNoConjuntoDosTextos(db, usuario, senhaDoBanco());
 }
 
 void TmodDatabase::ConectarServidor()
@@ -75,9 +108,8 @@ void TmodDatabase::ConectarServidor()
         db.close();
         db.params.clear();
         db.databaseName = ObterOpcoes().LerIP() + u':' + aliasDoServidor;
-        db.params = parametros(QStringLiteral("configapp"), senhaDoBanco());
         try {
-            db.open();
+            abrirNoConjuntoDosTextos(db, QStringLiteral("configapp"), senhaDoBanco());
             return;
         } catch (const Erro&) {
         }

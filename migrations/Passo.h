@@ -50,6 +50,12 @@ enum class Tipo {
     semDependentes,      // columns the step drops for good: an object of the
                          // installation that uses one stops the run before
                          // its first change, named with what to do
+    // The text sent in place of the sql or script row above it when a column
+    // it names as {TABELA.COLUNA} is not in ISO8859_1: each such name stands
+    // for the column's own character set (for NONE, the one atualizador.ini
+    // names, [BANCO] ConjuntoDosTextos). A database whose columns are all
+    // ISO8859_1 gets the row above as written.
+    emOutroConjunto,
 };
 
 enum class Pasta {
@@ -85,6 +91,13 @@ constexpr Acao firebird3(int numero, Tipo tipo, const char* texto = nullptr)
 constexpr Acao firebird3(int numero, const char* linha, Tipo tipo, const char* texto)
 {
     return {numero, linha, tipo, texto, Pasta::trabalho, nullptr, nullptr, true};
+}
+
+// The form of action `numero`'s text for texts in another character set
+// (emOutroConjunto).
+constexpr Acao noConjuntoDaInstalacao(int numero, const char* texto)
+{
+    return {numero, nullptr, Tipo::emOutroConjunto, texto};
 }
 
 // A row of action `numero` that counts only when a run resumes the step at

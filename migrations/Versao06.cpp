@@ -63,6 +63,8 @@ const Passo versao6{6, {
     {foraDaTabela, semLinha,                                                         removerDependentes, "LOCAIS.DESCRICAO"},
     {foraDaTabela, semLinha,                                                         recriarDependentes},
     {          39, "Copiando nome dos locais para o outro campo...",                 sql,           "update locais set DESCRICAO2 = descricao"},
+    // A text in another set is read in it: a NONE column in the set atualizador.ini names (Passo.h, emOutroConjunto).
+    noConjuntoDaInstalacao(39,                                                                      "update locais set DESCRICAO2 = cast(descricao as varchar(64) character set {LOCAIS.DESCRICAO})"),
     {          40, "Removendo o campo de locais antigo...",                          sql,           "alter table locais drop descricao"},
     {          41, "Renomeando campo novo de locais...",                             sql,           "alter table locais alter column descricao2 to descricao"},
     {foraDaTabela, semLinha,                                                         novaTransacao},
@@ -72,6 +74,7 @@ const Passo versao6{6, {
     {foraDaTabela, semLinha,                                                         removerDependentes, "CLIENTES.NOME"},
     {foraDaTabela, semLinha,                                                         recriarDependentes},
     {          43, "Copiando nome dos clientes para o outro campo...",               sql,           "update CLIENTES set NOME2 = NOME"},
+    noConjuntoDaInstalacao(43,                                                                      "update CLIENTES set NOME2 = cast(NOME as varchar(64) character set {CLIENTES.NOME})"),
     {          44, "Removendo o índice da tabela de clientes...",                    sql,           "drop index IDX_CLIENTES_1"},
     {          45, "Removendo o campo de clientes antigo...",                        sql,           "alter table CLIENTES drop NOME"},
     {          46, "Renomeando campo novo de clientes...",                           sql,           "alter table CLIENTES alter column NOME2 to NOME"},

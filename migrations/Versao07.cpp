@@ -81,6 +81,17 @@ const Passo versao7{7, {
                                                                                     "alter table usuarios add descricao2 varchar(64) character set iso8859_1;^ "
                                                                                     "alter table variaveis add descricao2 varchar(64) character set iso8859_1;^ "
                                                                                     "alter table canais add desc2 varchar(64) character set iso8859_1;"},
+    // The copies are made in each column's own set, which may hold what ISO8859_1 cannot (€ “ ” – Š in WIN1252); a
+    // NONE column's copy is in the set atualizador.ini names, and its bytes pass into it unchanged (Passo.h, emOutroConjunto).
+    noConjuntoDaInstalacao(42,                                                                      "alter table equipamentos add descricao2 varchar(64) character set {EQUIPAMENTOS.DESCRICAO};^ "
+                                                                                    "alter table indices add descricao2 varchar(64) character set {INDICES.DESCRICAO};^ "
+                                                                                    "alter table interfaces add descricao2 varchar(64) character set {INTERFACES.DESCRICAO};^ "
+                                                                                    "alter table periodos add descricao2 varchar(64) character set {PERIODOS.DESCRICAO};^ "
+                                                                                    "alter table rateios add descricao2 varchar(64) character set {RATEIOS.DESCRICAO};^ "
+                                                                                    "alter table tags add nome2 varchar(64) character set {TAGS.NOME};^ "
+                                                                                    "alter table usuarios add descricao2 varchar(64) character set {USUARIOS.DESCRICAO};^ "
+                                                                                    "alter table variaveis add descricao2 varchar(64) character set {VARIAVEIS.DESCRICAO};^ "
+                                                                                    "alter table canais add desc2 varchar(64) character set {CANAIS.DESCRICAO};"),
     {foraDaTabela, semLinha,                                                        novaTransacao},
     {foraDaTabela, semLinha,                                                        vincularIs},
     // The installation's indexes, views, triggers, procedures and column rights on the nine columns stand in the

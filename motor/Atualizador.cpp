@@ -11,6 +11,7 @@
 #include "motor/Catalogo.h"
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
+#include "motor/ConjuntosDosTextos.h"
 #include "motor/CopiaDeSeguranca.h"
 #include "motor/Dependentes.h"
 #include "motor/Desligamento.h"
@@ -283,6 +284,7 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         if (conferirEstados)
             conferirPassosPendentes(plano_->forma, versao, plano_->aplicadas, caminhoExe_);
         conferirDependentes(modulo, versao);
+        conferirConjuntosDosTextos(modulo, versao);
         if (plano_->aplicadas > 0 || plano_->orfaos > 0 || plano_->sobrouDescartavel)
             corrigirInventarioDePaginas(modulo, [this](const QString& linha) { registro_->linha(linha); });
         const bool copiou = fazerCopia && copiar(modulo, versao);
@@ -427,6 +429,7 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
         situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
         // What of the installation a pending step would break is told as a run would tell it.
         conferirDependentes(*execucao.modulo, situacao.versao);
+        conferirConjuntosDosTextos(*execucao.modulo, situacao.versao);
     }
     return situacao;
 }

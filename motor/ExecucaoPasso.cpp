@@ -2,6 +2,7 @@
 
 #include "db/firebird/ScriptParser.h"
 #include "motor/ArquivoAtualizacao.h"
+#include "motor/ConjuntosDosTextos.h"
 #include "motor/Atualizador.h"
 #include "motor/Dependentes.h"
 #include "motor/Previa.h"
@@ -118,6 +119,13 @@ bool ExecucaoPasso::executar()
             log(QString::fromUtf8(acao.linha));
         if (retomandoAqui() && substituidaAoRetomar(passo_, i))
             continue;
+        if (!previa_ && (acao.tipo == Tipo::sql || acao.tipo == Tipo::script)) {
+            // The texts of a column in another character set are read in it.
+            const QString texto = textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i);
+            if (!(acao.tipo == Tipo::sql ? executarSql(texto) : executarScript(texto)))
+                return false;
+            continue;
+        }
         if (!executarAcao(acao))
             return false;
     }
@@ -133,6 +141,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::aoRetomar:
     case Tipo::contagemAoRetomar:
     case Tipo::semDependentes:  // read before the run's first change
+    case Tipo::emOutroConjunto:  // sent in place of the row above it
         return true;
     case Tipo::scriptAoRetomar:
         return executarScript(texto);

@@ -531,6 +531,35 @@ QString Diferenca::texto() const
     return QStringLiteral("%1 (no banco: %2; esperado: %3)").arg(descreverObjeto(nome), estado(noBanco), estado(esperado));
 }
 
+namespace {
+
+// The record was taken on a database whose default character set is
+// ISO8859_1: a text the steps declare without a set, and a column of the
+// installation's own, is ISO8859_1 there with its default collation. A
+// database created in WIN1252 or NONE has the same texts in its own set, and
+// that is the one narrow difference let pass: "CHARACTER SET WIN1252 COLLATE
+// WIN1252" (or NONE) where the record has "CHARACTER SET ISO8859_1 COLLATE
+// ISO8859_1", and "CHARACTER SET WIN1252" (or NONE) where the record has
+// "CHARACTER SET ISO8859_1" without a collation (a procedure's parameters).
+QString noConjuntoDoRegistro(const QString& descricao)
+{
+    static const QRegularExpression outroConjunto(
+        QStringLiteral(R"(CHARACTER SET (WIN1252|NONE)(?: COLLATE \1)?(?=$|[ ,)]))"));
+    QString d = descricao;
+    QRegularExpressionMatch m;
+    qsizetype inicio = 0;
+    while ((m = outroConjunto.match(d, inicio)).hasMatch()) {
+        const bool comColacao = m.capturedLength(0) > QStringLiteral("CHARACTER SET ").size() + m.capturedLength(1);
+        const QString trocado = comColacao ? QStringLiteral("CHARACTER SET ISO8859_1 COLLATE ISO8859_1")
+                                           : QStringLiteral("CHARACTER SET ISO8859_1");
+        d.replace(m.capturedStart(0), m.capturedLength(0), trocado);
+        inicio = m.capturedStart(0) + trocado.size();
+    }
+    return d;
+}
+
+}  // namespace
+
 std::vector<Diferenca> diferencas(const Forma& banco, const Forma& esperada, const QSet<QString>& nomes)
 {
     QStringList ordem(nomes.cbegin(), nomes.cend());
@@ -541,7 +570,7 @@ std::vector<Diferenca> diferencas(const Forma& banco, const Forma& esperada, con
         const QString esperado = esperada.objetos.value(nome);
         if (noBanco == Forma::indeterminado || esperado == Forma::indeterminado)
             continue;
-        if (noBanco != esperado)
+        if (noBanco != esperado && noConjuntoDoRegistro(noBanco) != esperado)
             lista.push_back({nome, noBanco, esperado});
     }
     return lista;

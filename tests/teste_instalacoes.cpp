@@ -38,7 +38,9 @@ struct Caso {
     QString resultado;
     QString mensagem;
     int codigo = 2;
+    QStringList ini;  // lines added to section BANCO of the tool's atualizador.ini
     QStringList mantido;
+    QString programa;  // the folder of the tool's copy that reads them, or empty: the build's
 };
 
 // Makes the case's database in `pasta` with the script, and reads its fields.
@@ -68,10 +70,32 @@ Caso prepararCaso(const QString& nome, const QString& pasta)
             caso.mensagem = valor;
         else if (chave == u"CODIGO")
             caso.codigo = valor.toInt();
+        else if (chave == u"INI")
+            caso.ini << linha.section(u'=', 1);
         else if (chave == u"MANTIDO")
             caso.mantido << valor;
     }
     return caso;
+}
+
+// The tool's copy in `pasta`, with the files it reads beside itself and its
+// settings file given the case's lines.
+void copiarFerramenta(Caso& caso, const QString& pasta)
+{
+    const QDir build(caminhoExe());
+    QStringList arquivos = build.entryList({QStringLiteral("update*.sql")}, QDir::Files);
+    arquivos << QStringLiteral("atualizador-cli");
+    for (const QString& arquivo : arquivos)
+        if (!QFile::copy(build.filePath(arquivo), QDir(pasta).filePath(arquivo)))
+            throw std::runtime_error("não copiou " + arquivo.toStdString());
+    QFile::setPermissions(QDir(pasta).filePath(QStringLiteral("atualizador-cli")),
+                          QFile::permissions(build.filePath(QStringLiteral("atualizador-cli"))));
+    QFile original(build.filePath(QStringLiteral("atualizador.ini")));
+    QFile ini(QDir(pasta).filePath(QStringLiteral("atualizador.ini")));
+    if (!original.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("não gravou atualizador.ini");
+    ini.write(original.readAll() + "\n[BANCO]\n" + caso.ini.join(u'\n').toUtf8() + '\n');
+    caso.programa = pasta;
 }
 
 QString textoDe(const Saida& s)
@@ -106,6 +130,11 @@ QStringList estado(const QString& banco)
     }
 }
 
+Saida rodar(const Caso& caso, const QStringList& argumentos)
+{
+    return rodarCli(argumentos, QString(), caso.programa);
+}
+
 QStringList consultas(const Caso& caso)
 {
     QStringList linhas;
@@ -117,14 +146,14 @@ QStringList consultas(const Caso& caso)
 void chegaA28(const Caso& caso)
 {
     const QStringList mantidoAntes = consultas(caso);
-    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodarCli({QStringLiteral("--verificar"), caso.banco}));
+    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodar(caso, {QStringLiteral("--verificar"), caso.banco}));
 
-    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.banco});
     ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
     ASSERT_FALSE(run.linhas.isEmpty());
     EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
 
-    const Saida verificacao = rodarCli({QStringLiteral("--verificar"), caso.banco});
+    const Saida verificacao = rodar(caso, {QStringLiteral("--verificar"), caso.banco});
     EXPECT_EQ(verificacao.codigo, 0) << textoDe(verificacao).toStdString();
     EXPECT_EQ(diferencas(daInstalacaoAntes, objetosDaInstalacao(verificacao)), QString())
         << "os objetos da própria instalação mudaram";
@@ -136,7 +165,7 @@ void recusado(const Caso& caso)
     static const QRegularExpression nomeDoCatalogo(QStringLiteral(R"(RDB\$|INTEG_\d|CHECK_\d)"));
     const QStringList antes = estado(caso.banco);
 
-    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.banco});
     EXPECT_EQ(run.codigo, caso.codigo) << textoDe(run).toStdString();
     EXPECT_TRUE(run.erro.contains(caso.mensagem)) << "a recusa não diz \"" << caso.mensagem.toStdString()
                                                   << "\":\n" << textoDe(run).toStdString();
@@ -145,7 +174,7 @@ void recusado(const Caso& caso)
     EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "a execução recusada alterou o banco";
 
     for (const QString& opcao : {QStringLiteral("--ensaio"), QStringLiteral("--status")}) {
-        const Saida s = rodarCli({opcao, caso.banco});
+        const Saida s = rodar(caso, {opcao, caso.banco});
         EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << textoDe(s).toStdString();
         EXPECT_TRUE(textoDe(s).contains(caso.mensagem)) << opcao.toStdString() << " não diz \""
                                                         << caso.mensagem.toStdString() << "\":\n"
@@ -160,8 +189,10 @@ TEST_P(Instalacoes, ChegaA28OuERecusadaAntesDaPrimeiraMudanca)
 {
     const QString nome = QString::fromStdString(GetParam());
     SCOPED_TRACE("caso " + GetParam() + " (tests/instalacoes/" + GetParam() + ".caso)");
-    QTemporaryDir pasta;
-    const Caso caso = prepararCaso(nome, pasta.path());
+    QTemporaryDir pasta, ferramenta;
+    Caso caso = prepararCaso(nome, pasta.path());
+    if (!caso.ini.isEmpty())
+        copiarFerramenta(caso, ferramenta.path());
     if (caso.resultado == u"28")
         chegaA28(caso);
     else if (caso.resultado == u"recusado")

@@ -84,6 +84,11 @@ qint64 inteiroDaInformacao(Firebird::IAttachment* attachment, unsigned char item
 
 }  // namespace
 
+bool Connection::emUtf8() const
+{
+    return params.contains(QStringLiteral("lc_ctype=UTF8"), Qt::CaseInsensitive);
+}
+
 Connection::~Connection()
 {
     fechar(false);

@@ -32,6 +32,9 @@ public:
     void open();
     void close();
     bool connected() const { return attachment_ != nullptr; }
+    // Whether params ask for lc_ctype=UTF8: statements are then sent, and
+    // names read, as UTF-8; otherwise as ISO8859_1.
+    bool emUtf8() const;
 
     // What the server says of the attached database: the number of pages its
     // page inventory counts as in use, and the size of a page.

@@ -218,7 +218,8 @@ void Statement::prepare()
         return;
     Firebird::ITransaction* tra = transacaoAtiva();
     texto_ = reescreverParametros(sql_.join(QStringLiteral("\r\n")));
-    const QByteArray bytes = fb::latin1Estrito(texto_.texto);
+    const bool utf8 = connection_->emUtf8();
+    const QByteArray bytes = utf8 ? texto_.texto.toUtf8() : fb::latin1Estrito(texto_.texto);
     fb::Status status;
     Firebird::IStatement* s = connection_->handle()->prepare(&status, tra, static_cast<unsigned>(bytes.size()),
                                                             bytes.constData(), SQL_DIALECT_V6,
@@ -230,7 +231,8 @@ void Statement::prepare()
     const unsigned colunas = saida_->getCount(&status);
     status.verificar();
     for (unsigned i = 0; i < colunas; ++i) {
-        colunas_.push_back(QString::fromLatin1(saida_->getAlias(&status, i)));
+        const char* nome = saida_->getAlias(&status, i);
+        colunas_.push_back(utf8 ? QString::fromUtf8(nome) : QString::fromLatin1(nome));
         status.verificar();
     }
     bufferSaida_.assign(saida_->getMessageLength(&status), 0);

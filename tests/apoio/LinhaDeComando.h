@@ -12,5 +12,7 @@ struct Saida {
 };
 
 // atualizador-cli with `argumentos`, in the working directory `pasta` (this
-// process's own when empty).
-Saida rodarCli(const QStringList& argumentos, const QString& pasta = QString());
+// process's own when empty), the one of the build or the copy in
+// `pastaDoPrograma` (beside its own atualizador.ini).
+Saida rodarCli(const QStringList& argumentos, const QString& pasta = QString(),
+               const QString& pastaDoPrograma = QString());
