@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apoio/Apoio.h"
@@ -119,8 +120,18 @@ void chegaA28(const Caso& caso)
     const QStringList mantidoAntes = consultas(caso);
     const QStringList daInstalacaoAntes = objetosDaInstalacao(rodarCli({QStringLiteral("--verificar"), caso.banco}));
 
+    // The rehearsal and the status, before the run, end as it ends and tell what it tells of the database.
+    const Saida ensaio = rodarCli({QStringLiteral("--ensaio"), caso.banco});
+    const Saida status = rodarCli({QStringLiteral("--status"), caso.banco});
+
     const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
     ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
+    for (const auto& [opcao, s] : {std::pair{"--ensaio", &ensaio}, std::pair{"--status", &status}}) {
+        EXPECT_EQ(s->codigo, run.codigo) << opcao << ":\n" << textoDe(*s).toStdString();
+        for (const QString& aviso : run.linhas.filter(QRegularExpression(QStringLiteral("^Aviso: "))))
+            EXPECT_TRUE(s->linhas.contains(aviso)) << opcao << " não diz \"" << aviso.toStdString() << "\":\n"
+                                                   << textoDe(*s).toStdString();
+    }
     ASSERT_FALSE(run.linhas.isEmpty());
     EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
 
