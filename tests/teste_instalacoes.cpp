@@ -19,6 +19,7 @@
 
 #include "apoio/Apoio.h"
 #include "apoio/LinhaDeComando.h"
+#include "apoio/ServidorDeTeste.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ struct Caso {
     QString resultado;
     QString mensagem;
     int codigo = 2;
+    bool servidor = false;
     QStringList mantido;
+
+    // The name the tool is given: the file, or the file through the tests' server.
+    QString nome() const { return servidor ? noServidor(banco) : banco; }
 };
 
 // Makes the case's database in `pasta` with the script, and reads its fields.
@@ -69,6 +74,8 @@ Caso prepararCaso(const QString& nome, const QString& pasta)
             caso.mensagem = valor;
         else if (chave == u"CODIGO")
             caso.codigo = valor.toInt();
+        else if (chave == u"SERVIDOR")
+            caso.servidor = valor == u"1";
         else if (chave == u"MANTIDO")
             caso.mantido << valor;
     }
@@ -118,13 +125,13 @@ QStringList consultas(const Caso& caso)
 void chegaA28(const Caso& caso)
 {
     const QStringList mantidoAntes = consultas(caso);
-    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodarCli({QStringLiteral("--verificar"), caso.banco}));
+    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodarCli({QStringLiteral("--verificar"), caso.nome()}));
 
     // The rehearsal and the status, before the run, end as it ends and tell what it tells of the database.
-    const Saida ensaio = rodarCli({QStringLiteral("--ensaio"), caso.banco});
-    const Saida status = rodarCli({QStringLiteral("--status"), caso.banco});
+    const Saida ensaio = rodarCli({QStringLiteral("--ensaio"), caso.nome()});
+    const Saida status = rodarCli({QStringLiteral("--status"), caso.nome()});
 
-    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.nome()});
     ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
     for (const auto& [opcao, s] : {std::pair{"--ensaio", &ensaio}, std::pair{"--status", &status}}) {
         EXPECT_EQ(s->codigo, run.codigo) << opcao << ":\n" << textoDe(*s).toStdString();
@@ -135,7 +142,7 @@ void chegaA28(const Caso& caso)
     ASSERT_FALSE(run.linhas.isEmpty());
     EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
 
-    const Saida verificacao = rodarCli({QStringLiteral("--verificar"), caso.banco});
+    const Saida verificacao = rodarCli({QStringLiteral("--verificar"), caso.nome()});
     EXPECT_EQ(verificacao.codigo, 0) << textoDe(verificacao).toStdString();
     EXPECT_EQ(diferencas(daInstalacaoAntes, objetosDaInstalacao(verificacao)), QString())
         << "os objetos da própria instalação mudaram";
@@ -147,7 +154,7 @@ void recusado(const Caso& caso)
     static const QRegularExpression nomeDoCatalogo(QStringLiteral(R"(RDB\$|INTEG_\d|CHECK_\d)"));
     const QStringList antes = estado(caso.banco);
 
-    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.banco});
+    const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.nome()});
     EXPECT_EQ(run.codigo, caso.codigo) << textoDe(run).toStdString();
     EXPECT_TRUE(run.erro.contains(caso.mensagem)) << "a recusa não diz \"" << caso.mensagem.toStdString()
                                                   << "\":\n" << textoDe(run).toStdString();
@@ -156,7 +163,7 @@ void recusado(const Caso& caso)
     EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "a execução recusada alterou o banco";
 
     for (const QString& opcao : {QStringLiteral("--ensaio"), QStringLiteral("--status")}) {
-        const Saida s = rodarCli({opcao, caso.banco});
+        const Saida s = rodarCli({opcao, caso.nome()});
         EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << textoDe(s).toStdString();
         EXPECT_TRUE(textoDe(s).contains(caso.mensagem)) << opcao.toStdString() << " não diz \""
                                                         << caso.mensagem.toStdString() << "\":\n"
