@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -133,8 +134,11 @@ void chegaA28(const Caso& caso)
 
     const Saida run = rodarCli({QStringLiteral("--sem-copia"), caso.nome()});
     ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
-    for (const auto& [opcao, s] : {std::pair{"--ensaio", &ensaio}, std::pair{"--status", &status}}) {
-        EXPECT_EQ(s->codigo, run.codigo) << opcao << ":\n" << textoDe(*s).toStdString();
+    // --status ends with 5 while there are steps to apply (the run applied some), as it always does.
+    const bool aplicouPassos = !run.linhas.filter(QRegularExpression(QStringLiteral("^Aplicando atualizações para a versão "))).isEmpty();
+    for (const auto& [opcao, s, codigo] : {std::tuple{"--ensaio", &ensaio, run.codigo},
+                                           std::tuple{"--status", &status, aplicouPassos ? 5 : run.codigo}}) {
+        EXPECT_EQ(s->codigo, codigo) << opcao << ":\n" << textoDe(*s).toStdString();
         for (const QString& aviso : run.linhas.filter(QRegularExpression(QStringLiteral("^Aviso: "))))
             EXPECT_TRUE(s->linhas.contains(aviso)) << opcao << " não diz \"" << aviso.toStdString() << "\":\n"
                                                    << textoDe(*s).toStdString();
