@@ -123,11 +123,12 @@ void carimbarVersao(TmodDatabase& modulo, int versao)
 
 // What the operator reads of the database's states that a run would not
 // change: those of motor/EstadoDeixado.h, and the tool's own backup lock.
-QStringList avisosDoBanco(TmodDatabase& modulo, const QString& caminho)
+// At the last version, in the words of the run, which leaves them as they are.
+QStringList avisosDoBanco(TmodDatabase& modulo, const QString& caminho, int versao)
 {
     QStringList avisos;
     for (const EstadoDeixado& e : estadosDeixados(modulo, caminho))
-        avisos << e.oQue + QStringLiteral(". ") + e.comoDesfazer + u'.';
+        avisos << (versao == Atualizador::versaoMaisAlta ? textoDoAviso(e) : e.oQue + QStringLiteral(". ") + e.comoDesfazer + u'.');
     if (travaDeCopiaDeixadaPeloAtualizador(modulo))
         avisos << QStringLiteral("O banco de dados está travado para cópia de segurança por uma execução do atualizador "
                                  "que não terminou; a próxima execução encerra a trava.");
@@ -412,7 +413,7 @@ Verificacao Atualizador::verificar(const QString& caminho)
         v.aplicadasDoProximoPasso = aplicadas;
         v.transacoesDoProximoPasso = transacoesDe(passoDaVersao(versao + 1));
     }
-    v.avisos = avisosDoBanco(modulo, caminho);
+    v.avisos = avisosDoBanco(modulo, caminho, versao);
     return v;
 }
 
@@ -424,7 +425,7 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
     if (situacao.temPassosPendentes())
         recusarEstadosDeixados(*execucao.modulo, caminho);
     situacao.desligado = estaDesligado(*execucao.modulo);
-    situacao.avisos = avisosDoBanco(*execucao.modulo, caminho);
+    situacao.avisos = avisosDoBanco(*execucao.modulo, caminho, situacao.versao);
     if (situacao.temPassosPendentes()) {
         situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
         // What of the installation a pending step would break is told as a run would tell it.

@@ -1,8 +1,11 @@
 #include "motor/Dependentes.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "db/DatabaseModule.h"
@@ -419,6 +422,110 @@ bool existeTabelaDeDependentes(TmodDatabase& modulo)
         != u"0";
 }
 
+// The type the pending steps give the columns they turn into UTF8.
+const QString tipoConvertido = QStringLiteral("varchar(64) character set utf8 collate UTF8_NUMERIC");
+
+// Why the engine refused to compile a definition, as the operator can act on it.
+QString motivoDaRecusa(const Erro& e)
+{
+    static const QRegularExpression colacao(QStringLiteral(R"(COLLATION (\S+) for CHARACTER SET UTF8 is not defined)"));
+    const QString texto = e.textoCompleto();
+    if (const QRegularExpressionMatch m = colacao.match(texto); m.hasMatch())
+        return QStringLiteral("a colação %1 da sua definição não é de UTF8").arg(m.captured(1));
+    const QStringList linhas = texto.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    return QStringLiteral("o motor responde: %1").arg(linhas.isEmpty() ? texto : linhas.last().trimmed());
+}
+
+// Runs `texto` on `t`; the engine undoes a refused statement alone and the
+// transaction goes on. The refusal, if any.
+std::optional<Erro> ensaiar(TmodDatabase& modulo, Transaction& t, const QString& texto)
+{
+    try {
+        auto sql = CriarSQL(modulo, texto, &t);
+        sql->ExecQuery();
+        sql->Liberar();
+        return std::nullopt;
+    } catch (const Erro& e) {
+        return e;
+    }
+}
+
+// The definitions of the installation that would not compile again on the
+// columns the pending steps turn into UTF8, tried by the engine itself: in one
+// transaction, always rolled back, they are taken out of the way as a run
+// takes them, the columns are dropped and added again with their new type, and
+// each definition is made again from its kept statements.
+QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
+{
+    QStringList lista;
+    QHash<QString, int> versaoDaColuna;
+    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+        for (const Acao& acao : passoDaVersao(v).acoes)
+            if (acao.tipo == Tipo::removerDependentes)
+                for (const auto& [tabela, coluna] : colunasDe(QString::fromLatin1(acao.texto))) {
+                    const QString nome = tabela + u'.' + coluna;
+                    if (!coluna.isEmpty() && !versaoDaColuna.contains(nome)) {
+                        versaoDaColuna.insert(nome, v);
+                        lista << nome;
+                    }
+                }
+    const auto compilado = [](const Dependente& d) {
+        return d.especie != Especie::direito && d.especie != Especie::gatilhoAtivo;
+    };
+    const Achados todos = achar(modulo, lista.join(u','));
+    if (lista.isEmpty() || std::ranges::none_of(todos.dependentes, compilado))
+        return {};
+    // Which of the columns each object uses, as the refusal names them.
+    QHash<QString, QStringList> colunasDoObjeto;
+    for (const QString& c : lista)
+        for (const Dependente& d : achar(modulo, c).dependentes)
+            if (compilado(d))
+                colunasDoObjeto[d.descricao] << QStringLiteral("%1 (que passa a UTF8 na versão %2)").arg(c).arg(versaoDaColuna[c]);
+
+    Transaction& t = CriarTransacao(modulo);
+    const auto desfazer = qScopeGuard([&] { DesfazerTransacao(modulo, t); });
+    if (lerValor(modulo, QStringLiteral("select count(*) from RDB$COLLATIONS where RDB$COLLATION_NAME = 'UTF8_NUMERIC'")) == u"0"
+        && ensaiar(modulo, t, QStringLiteral("create collation UTF8_NUMERIC for utf8 from unicode 'NUMERIC-SORT=1'")))
+        return {};
+    for (const Dependente& d : todos.dependentes)
+        if (compilado(d))
+            for (const QString& texto : d.remover)
+                if (ensaiar(modulo, t, texto))
+                    return {};  // not as a run would have it: the step itself tells
+    for (const QString& c : lista) {
+        const auto [tabela, coluna] = colunasDe(c).first();
+        // A table a step before the conversion makes holds nothing of the installation yet.
+        if (lerValor(modulo, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %1"
+                                            " and RDB$FIELD_NAME = %2").arg(literal(tabela), literal(coluna))) == u"0")
+            continue;
+        // The steps' own indexes on the column go before its conversion too.
+        for (const QString& i : primeiraColuna(modulo, QStringLiteral(
+                 "select distinct trim(s.RDB$INDEX_NAME) from RDB$INDEX_SEGMENTS s join RDB$INDICES i"
+                 " on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME where i.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2")
+                 .arg(literal(tabela), literal(coluna))))
+            if (objetosDosPassos().contains(i) && ensaiar(modulo, t, QStringLiteral("drop index %1").arg(aspas(i))))
+                return {};
+        if (ensaiar(modulo, t, QStringLiteral("alter table %1 drop %2").arg(aspas(tabela), aspas(coluna)))
+            || ensaiar(modulo, t, QStringLiteral("alter table %1 add %2 %3").arg(aspas(tabela), aspas(coluna), tipoConvertido)))
+            return {};
+    }
+    QStringList recusas;
+    for (auto d = todos.dependentes.rbegin(); d != todos.dependentes.rend(); ++d) {
+        if (!compilado(*d))
+            continue;
+        for (const QString& texto : d->recriar)
+            if (const std::optional<Erro> e = ensaiar(modulo, t, texto)) {
+                recusas << QStringLiteral("%1 usa a coluna %2 e não compilaria de novo depois da conversão (%3): "
+                                          "altere %1 antes da atualização (retire o COLLATE, ou use uma colação de UTF8 como "
+                                          "UTF8_NUMERIC) e execute a atualização de novo")
+                               .arg(d->descricao, colunasDoObjeto.value(d->descricao).join(QStringLiteral(", ")),
+                                    motivoDaRecusa(*e));
+                break;
+            }
+    }
+    return recusas;
+}
+
 }  // namespace
 
 void conferirDependentes(TmodDatabase& modulo, int versao)
@@ -442,7 +549,8 @@ void conferirDependentes(TmodDatabase& modulo, int versao)
     if (!problemas.isEmpty())
         textos << QStringLiteral("Objetos da instalação impedem a atualização, e a atualização não saberia recriá-los: %1. %2")
                       .arg(problemas.join(QStringLiteral("; ")), oQueFazer);
-    if (const QStringList impedimentos = impedimentosDasRemocoes(modulo, versao); !impedimentos.isEmpty())
+    if (const QStringList impedimentos = impedimentosDasRemocoes(modulo, versao) + naoCompilariamDeNovo(modulo, versao);
+        !impedimentos.isEmpty())
         textos << QStringLiteral("Objetos da instalação impedem a atualização, e nada foi alterado: %1.")
                       .arg(impedimentos.join(QStringLiteral("; ")));
     if (!textos.isEmpty())

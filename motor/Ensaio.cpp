@@ -246,8 +246,10 @@ constexpr long bancoAbertoEmOutroProcesso = 335545107L;  // isc_already_opened
 // The scratch copy of the database `caminho` at the place `rascunho` chooses;
 // the attachment to the database lasts only while the copy is made. The copy
 // is made while others use the database, and a line says that the real run
-// would not start so.
-void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& caminho, Rascunho& rascunho)
+// would not start so. At the last version, in a state an administrator left,
+// nothing is copied: the states the real run would leave as they are, with
+// its notice, are returned instead.
+std::vector<EstadoDeixado> copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& caminho, Rascunho& rascunho)
 {
     std::unique_ptr<TmodDatabase> modulo;
     try {
@@ -277,6 +279,11 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     // Whatever the version, another program's backup lock cannot be copied
     // under: the copy would take and end a lock of its own.
     const std::vector<EstadoDeixado> estados = estadosDeixados(*modulo, caminho);
+    // At the last version the real run applies nothing and leaves them as they
+    // are; a copy would not show them (read-only and a shutdown do not come
+    // over with it), or could not be made (read-only, another's lock).
+    if (!estados.empty() && versao == Atualizador::versaoMaisAlta)
+        return estados;
     if (!estados.empty() && lerValor(*modulo, QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE")) != u"0")
         throw Erro(textoDaRecusa(estados.front()));
     try {
@@ -292,6 +299,7 @@ void copiar(Interlocutor& interlocutor, DonoDoModulo& dono, const QString& camin
     } catch (const Erro& e) {
         throw Erro(QStringLiteral("Não foi possível copiar o banco de dados para o ensaio; nada foi alterado"), e);
     }
+    return {};
 }
 
 }  // namespace
@@ -332,13 +340,24 @@ Atualizador::Fim Ensaio::executar(const QString& caminho)
         Rascunho rascunho(interlocutor_, NomeDoBanco::ler(caminho));
         QElapsedTimer relogio;
         relogio.start();
+        std::vector<EstadoDeixado> semCopia;
         try {
-            copiar(interlocutor_, atualizador_->dono(), caminho, rascunho);
+            semCopia = copiar(interlocutor_, atualizador_->dono(), caminho, rascunho);
         } catch (...) {
             const bool copiou = !rascunho.caminho().isEmpty();
             rascunho.remover();
             interlocutor_.linha(copiou ? linhaDeFim : linhaSemCopia);
             throw;
+        }
+        if (!semCopia.empty()) {
+            // What the real run says of them, and its outcome: nothing to apply.
+            for (const EstadoDeixado& e : semCopia)
+                interlocutor_.linha(textoDoAviso(e));
+            interlocutor_.linha(QStringLiteral("Resultado do ensaio: o banco de dados já está na versão %1; não há passos "
+                                               "a aplicar.")
+                                    .arg(Atualizador::versaoMaisAlta));
+            interlocutor_.linha(linhaSemCopia);
+            return Atualizador::Fim::atualizado;
         }
         tempoDaCopia = relogio.elapsed();
         interlocutor_.linha(QStringLiteral("Cópia temporária para o ensaio: %1.").arg(rascunho.caminho()));

@@ -36,6 +36,33 @@ EstadoDeixado desligadoFora(const QString& banco, const QString& modo)
                 .arg(gfix(QStringLiteral("-online"), banco))};
 }
 
+const QString travado = QStringLiteral(
+    "O banco de dados %1 está travado para cópia de segurança por outro programa (ALTER DATABASE BEGIN BACKUP ou "
+    "nbackup -L, e cada mudança vai para o arquivo de diferenças ao lado dele): uma cópia de segurança do administrador "
+    "pode estar em andamento, e o atualizador não a encerra");
+
+EstadoDeixado travadoPorOutro(const QString& banco)
+{
+    return {travado.arg(banco),
+            QStringLiteral("Quando a cópia do administrador terminar, encerre a trava com ALTER DATABASE END BACKUP "
+                           "(no isql, como SYSDBA) ou nbackup -N -user SYSDBA -password SENHA %1")
+                .arg(banco)};
+}
+
+// Through a server the tool cannot see the mark its own copy leaves beside
+// the file (motor/RestosDeCopia.h): every lock is told as another program's,
+// and what to do says how to end one that a rehearsal of the tool left.
+EstadoDeixado travadoVistoPeloServidor(const QString& banco)
+{
+    return {travado.arg(banco)
+                + QStringLiteral(" (através do servidor, o atualizador não vê a marca que a sua própria cópia deixa ao "
+                                 "lado do arquivo do banco, e por isso não encerra trava nenhuma)"),
+            QStringLiteral("Quando a cópia do administrador terminar (ou já, se nenhuma está em andamento e a trava é a "
+                           "de um ensaio ou de uma atualização interrompidos), encerre a trava com ALTER DATABASE END "
+                           "BACKUP no isql conectado a %1 como SYSDBA, ou com nbackup -N no computador do servidor")
+                .arg(banco)};
+}
+
 }  // namespace
 
 std::vector<EstadoDeixado> estadosDeixados(TmodDatabase& modulo, const QString& banco)
@@ -47,15 +74,7 @@ std::vector<EstadoDeixado> estadosDeixados(TmodDatabase& modulo, const QString& 
             .split(u'|');
     // 0: normal; 1: locked for backup; 2: merging, which END BACKUP finishes.
     if (mon.value(0) != u"0" && !travaDeCopiaDeixadaPeloAtualizador(modulo))
-        estados.push_back(
-            {QStringLiteral("O banco de dados %1 está travado para cópia de segurança por outro programa (ALTER DATABASE "
-                            "BEGIN BACKUP ou nbackup -L, e cada mudança vai para o arquivo de diferenças ao lado dele): "
-                            "uma cópia de segurança do administrador pode estar em andamento, e o atualizador não a "
-                            "encerra")
-                 .arg(banco),
-             QStringLiteral("Quando a cópia do administrador terminar, encerre a trava com ALTER DATABASE END BACKUP "
-                            "(no isql, como SYSDBA) ou nbackup -N -user SYSDBA -password SENHA %1")
-                 .arg(banco)});
+        estados.push_back(NomeDoBanco::ler(banco).noServidor() ? travadoVistoPeloServidor(banco) : travadoPorOutro(banco));
     if (mon.value(1).toInt() == desligamentoMulti)
         estados.push_back(desligadoFora(banco, QStringLiteral("multi")));
     if (mon.value(2) == u"1")

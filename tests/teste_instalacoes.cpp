@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "apoio/Apoio.h"
 #include "apoio/LinhaDeComando.h"
+#include "apoio/ServidorDeTeste.h"
 
 namespace {
 
@@ -39,8 +42,12 @@ struct Caso {
     QString mensagem;
     int codigo = 2;
     QStringList ini;  // lines added to section BANCO of the tool's atualizador.ini
+    bool servidor = false;
     QStringList mantido;
     QString programa;  // the folder of the tool's copy that reads them, or empty: the build's
+
+    // The name the tool is given: the file, or the file through the tests' server.
+    QString nome() const { return servidor ? noServidor(banco) : banco; }
 };
 
 // Makes the case's database in `pasta` with the script, and reads its fields.
@@ -72,6 +79,8 @@ Caso prepararCaso(const QString& nome, const QString& pasta)
             caso.codigo = valor.toInt();
         else if (chave == u"INI")
             caso.ini << linha.section(u'=', 1);
+        else if (chave == u"SERVIDOR")
+            caso.servidor = valor == u"1";
         else if (chave == u"MANTIDO")
             caso.mantido << valor;
     }
@@ -146,14 +155,27 @@ QStringList consultas(const Caso& caso)
 void chegaA28(const Caso& caso)
 {
     const QStringList mantidoAntes = consultas(caso);
-    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodar(caso, {QStringLiteral("--verificar"), caso.banco}));
+    const QStringList daInstalacaoAntes = objetosDaInstalacao(rodar(caso, {QStringLiteral("--verificar"), caso.nome()}));
 
-    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.banco});
+    // The rehearsal and the status, before the run, end as it ends and tell what it tells of the database.
+    const Saida ensaio = rodar(caso, {QStringLiteral("--ensaio"), caso.nome()});
+    const Saida status = rodar(caso, {QStringLiteral("--status"), caso.nome()});
+
+    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.nome()});
     ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
+    // --status ends with 5 while there are steps to apply (the run applied some), as it always does.
+    const bool aplicouPassos = !run.linhas.filter(QRegularExpression(QStringLiteral("^Aplicando atualizações para a versão "))).isEmpty();
+    for (const auto& [opcao, s, codigo] : {std::tuple{"--ensaio", &ensaio, run.codigo},
+                                           std::tuple{"--status", &status, aplicouPassos ? 5 : run.codigo}}) {
+        EXPECT_EQ(s->codigo, codigo) << opcao << ":\n" << textoDe(*s).toStdString();
+        for (const QString& aviso : run.linhas.filter(QRegularExpression(QStringLiteral("^Aviso: "))))
+            EXPECT_TRUE(s->linhas.contains(aviso)) << opcao << " não diz \"" << aviso.toStdString() << "\":\n"
+                                                   << textoDe(*s).toStdString();
+    }
     ASSERT_FALSE(run.linhas.isEmpty());
     EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
 
-    const Saida verificacao = rodar(caso, {QStringLiteral("--verificar"), caso.banco});
+    const Saida verificacao = rodar(caso, {QStringLiteral("--verificar"), caso.nome()});
     EXPECT_EQ(verificacao.codigo, 0) << textoDe(verificacao).toStdString();
     EXPECT_EQ(diferencas(daInstalacaoAntes, objetosDaInstalacao(verificacao)), QString())
         << "os objetos da própria instalação mudaram";
@@ -165,7 +187,7 @@ void recusado(const Caso& caso)
     static const QRegularExpression nomeDoCatalogo(QStringLiteral(R"(RDB\$|INTEG_\d|CHECK_\d)"));
     const QStringList antes = estado(caso.banco);
 
-    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.banco});
+    const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.nome()});
     EXPECT_EQ(run.codigo, caso.codigo) << textoDe(run).toStdString();
     EXPECT_TRUE(run.erro.contains(caso.mensagem)) << "a recusa não diz \"" << caso.mensagem.toStdString()
                                                   << "\":\n" << textoDe(run).toStdString();
@@ -174,7 +196,7 @@ void recusado(const Caso& caso)
     EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "a execução recusada alterou o banco";
 
     for (const QString& opcao : {QStringLiteral("--ensaio"), QStringLiteral("--status")}) {
-        const Saida s = rodar(caso, {opcao, caso.banco});
+        const Saida s = rodar(caso, {opcao, caso.nome()});
         EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << textoDe(s).toStdString();
         EXPECT_TRUE(textoDe(s).contains(caso.mensagem)) << opcao.toStdString() << " não diz \""
                                                         << caso.mensagem.toStdString() << "\":\n"
