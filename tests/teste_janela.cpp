@@ -45,22 +45,6 @@ public:
 };
 const testing::Environment* const comTraducoes = testing::AddGlobalTestEnvironment(new ComTraducoes);
 
-// Runs `acao` on the next modal widget of type W once it is shown.
-template <class W>
-void quandoAparecer(std::function<void(W*)> acao)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            acao(w);
-        }
-    });
-    timer->start();
-}
-
 // Types `nome` into the dialog's file name field and presses Enter, as an
 // operator would.
 void digitarArquivo(QFileDialog* d, const QString& nome)
@@ -118,6 +102,19 @@ private:
     bool veio_ = false;
 };
 
+// A Resposta the test counts on: should no such widget have come by the
+// time it goes, the test fails saying so (a later test never meets it).
+template <class W>
+class Pedido : public Resposta<W> {
+public:
+    using Resposta<W>::Resposta;
+    ~Pedido()
+    {
+        if (!this->veio())
+            ADD_FAILURE() << "nenhum " << W::staticMetaObject.className() << " apareceu";
+    }
+};
+
 // Does `acao`, which starts a run, and returns when the window says the
 // run ended (at once when no run started).
 void esperarOFim(TJanelaMain& janela, const std::function<void()>& acao)
@@ -144,7 +141,7 @@ void esperarAte(const std::function<bool()>& condicao)
 // The operator chooses `caminho` in the file dialog.
 void escolher(TJanelaMain& janela, const QString& caminho)
 {
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, caminho); });
+    Pedido<QFileDialog> escolha([&](QFileDialog* d) { digitarArquivo(d, caminho); });
     janela.btProcurarClick();
 }
 
@@ -324,7 +321,7 @@ TEST(Janela, EscolherArquivoMudaCaminhoBotaoEPastaDeTrabalho)
     QTemporaryDir outra;
     QDir::setCurrent(outra.path());
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> escolha([&](QFileDialog* d) {
         digitarArquivo(d, banco.caminho());
     });
     janela.btProcurarClick();
@@ -335,7 +332,7 @@ TEST(Janela, EscolherArquivoMudaCaminhoBotaoEPastaDeTrabalho)
     // Cancelling afterwards changes nothing. The dialog opened in the
     // chosen database's folder.
     QString pastaDoDialogo;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> cancelamento([&](QFileDialog* d) {
         pastaDoDialogo = d->directory().absolutePath();
         d->reject();
     });
@@ -348,7 +345,7 @@ TEST(Janela, EscolherArquivoMudaCaminhoBotaoEPastaDeTrabalho)
 TEST(Janela, CancelarNoInicioDeixaTudoComoEstava)
 {
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    Pedido<QFileDialog> cancelamento([](QFileDialog* d) { d->reject(); });
     janela.btProcurarClick();
     EXPECT_TRUE(janela.lbCaminho->text().isEmpty());
     EXPECT_FALSE(janela.btAtualizar->isEnabled());
@@ -358,7 +355,7 @@ TEST(Janela, NomeSemExtensaoGanhaFdbEArquivoNaoPrecisaExistir)
 {
     QTemporaryDir pasta;
     TJanelaMain janela;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> escolha([&](QFileDialog* d) {
         digitarArquivo(d, pasta.filePath(QStringLiteral("novo")));
     });
     janela.btProcurarClick();
@@ -377,7 +374,7 @@ TEST(Janela, DialogoDeArquivoEmPortugues)
     TJanelaMain janela;
     QStringList textos;
     QStringList tipos;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> leitura([&](QFileDialog* d) {
         // The "Tipo" column, once the folder is read (the filter shows
         // folders and databases).
         auto* modelo = d->findChild<QFileSystemModel*>();
@@ -414,7 +411,7 @@ TEST(Janela, ArquivoEmPastaQueNaoExisteERecusado)
         aviso = caixa->text();
         caixa->accept();
     });
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> escolha([&](QFileDialog* d) {
         digitarArquivo(d, inexistente);
         abertoDepoisDoAviso = d->isVisible();
         digitarArquivo(d, bom);
@@ -443,7 +440,7 @@ TEST(Janela, ListaDeNomesFechaComODialogo)
     TJanelaMain janela;
     janela.show();
     bool listaAbertaAntesDoEnter = false;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) {
+    Pedido<QFileDialog> escolha([&](QFileDialog* d) {
         auto* modelo = d->findChild<QFileSystemModel*>();
         ASSERT_NE(modelo, nullptr);
         esperarAte([&] { return modelo->rowCount(modelo->index(pasta.path())) >= 4; });
@@ -497,7 +494,7 @@ TEST(Janela, ErroAntesDoPrimeiroPassoNaCaixaENoLog)
         QString titulo, texto;
         QMessageBox::Icon icone = QMessageBox::NoIcon;
         bool botoesDuranteACaixa = true;
-        quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+        Pedido<QMessageBox> caixaDeErro([&](QMessageBox* caixa) {
             titulo = caixa->windowTitle();
             texto = caixa->text();
             icone = caixa->icon();
@@ -965,7 +962,7 @@ TEST(Janela, OutraConexaoNaCaixaDeErroENadaMuda)
     TJanelaMain janela;
     escolher(janela, banco.caminho());
     QString texto;
-    quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+    Pedido<QMessageBox> caixaDeAviso([&](QMessageBox* caixa) {
         texto = caixa->text();
         caixa->accept();
     });
@@ -1011,13 +1008,8 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
         QStringList botoes;
         bool continuarNeutro = false;
         bool visivelDepoisDaPergunta = false;
-        QTimer relogio;
-        relogio.setInterval(10);
-        QObject::connect(&relogio, &QTimer::timeout, [&] {
-            if (!arquivo.segurando())
-                return;
-            relogio.stop();
-            quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
+        Pedido<QMessageBox> resposta(
+            [&](QMessageBox* caixa) {
                 pergunta = caixa->text();
                 QAbstractButton* responder = nullptr;
                 for (QAbstractButton* botao : caixa->buttons()) {
@@ -1031,7 +1023,15 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
                 }
                 ASSERT_NE(responder, nullptr);
                 responder->click();
-            });
+            },
+            false);
+        QTimer relogio;
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (!arquivo.segurando())
+                return;
+            relogio.stop();
+            resposta.iniciar();
             janela.close();
             visivelDepoisDaPergunta = janela.isVisible();
             situacaoDepoisDaPergunta = janela.barraDeAndamento->lbSituacao->text();
@@ -1101,9 +1101,15 @@ QStringList escolherNoMenuDoLog(ListaDoLog* lista, const QString& texto)
             if (acao->text() == texto)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
         }
+        if (!entradas.contains(texto))
+            menu->close();  // no such entry: the caller sees the entries offered
     });
     timer.start();
+    // The mouse goes there first, as the operator's does: from Qt 6.8 on a
+    // menu takes the last place the mouse was seen at as where it opened,
+    // and a click that has not moved from there closes it without acting.
     const QPoint ponto = lista->viewport()->rect().center();
+    QTest::mouseMove(lista->viewport(), ponto);
     QContextMenuEvent evento(QContextMenuEvent::Mouse, ponto, lista->viewport()->mapToGlobal(ponto));
     QApplication::sendEvent(lista->viewport(), &evento);
     return entradas;
@@ -1161,7 +1167,7 @@ TEST(Janela, ErroDoServidorApareceInteiroECopiaESalvaComoEscrito)
 
     // Saved through the context menu.
     QTemporaryDir pasta;
-    quandoAparecer<QFileDialog>([&](QFileDialog* d) { digitarArquivo(d, pasta.filePath(QStringLiteral("log"))); });
+    Pedido<QFileDialog> salvamento([&](QFileDialog* d) { digitarArquivo(d, pasta.filePath(QStringLiteral("log"))); });
     const QStringList entradas = escolherNoMenuDoLog(janela.lbLog, QStringLiteral("Salvar..."));
     EXPECT_EQ(entradas, QStringList({QStringLiteral("Copiar"), QStringLiteral("Selecionar tudo"),
                                      QStringLiteral("Salvar..."),
@@ -1261,13 +1267,13 @@ TEST(ListaDoLog, ArquivoQueNaoPodeSerGravadoEUmErroClaro)
 TEST(Janela, OutroEnderecoVemDoDialogoDeFalhaDeConexao)
 {
     TJanelaMain janela;
-    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) {
+    Pedido<TJanelaFalhaConexao> endereco([](TJanelaFalhaConexao* d) {
         for (int i = 0; i < 4; ++i)
             QTest::keyClicks(d->edIP->campo(i), i == 0 ? QStringLiteral("127") : i == 3 ? QStringLiteral("1") : QStringLiteral("0"));
         d->btOk->click();
     });
     EXPECT_EQ(janela.outroEndereco(), QStringLiteral("127.0.0.1"));
-    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
+    Pedido<TJanelaFalhaConexao> desistencia([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
     EXPECT_EQ(janela.outroEndereco(), std::nullopt);
 }
 
@@ -1362,9 +1368,9 @@ TEST(DialogoFalhaConexao, LayoutEEnderecoIncompletoNaoFecha)
 TEST(DialogoFalhaConexao, CancelarEFecharContamComoCancelar)
 {
     TJanelaFalhaConexao dialogo;
-    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
+    Pedido<TJanelaFalhaConexao> cancelamento([](TJanelaFalhaConexao* d) { d->btCancelar->click(); });
     EXPECT_EQ(dialogo.exec(), QDialog::Rejected);
-    quandoAparecer<TJanelaFalhaConexao>([](TJanelaFalhaConexao* d) { d->close(); });
+    Pedido<TJanelaFalhaConexao> fechamento([](TJanelaFalhaConexao* d) { d->close(); });
     EXPECT_NE(dialogo.exec(), QDialog::Accepted);
 }
 
@@ -1459,17 +1465,20 @@ TEST(Janela, PerguntaDeFecharSomeQuandoAExecucaoTermina)
     bool perguntaAbertaAoTerminar = false;
     QObject::connect(&janela, &TJanelaMain::atualizacaoTerminada, &janela,
                      [&] { perguntaAbertaAoTerminar = pergunta && pergunta->isVisible(); });
+    // The question stays unanswered; the run goes on meanwhile.
+    Pedido<QMessageBox> espera(
+        [&](QMessageBox* caixa) {
+            pergunta = caixa;
+            arquivo.soltar();
+        },
+        false);
     QTimer relogio;
     relogio.setInterval(10);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
         if (!arquivo.segurando())
             return;
         relogio.stop();
-        // The question stays unanswered; the run goes on meanwhile.
-        quandoAparecer<QMessageBox>([&](QMessageBox* caixa) {
-            pergunta = caixa;
-            arquivo.soltar();
-        });
+        espera.iniciar();
         janela.close();
     });
     relogio.start();
