@@ -18,14 +18,12 @@ QStringList parametros(const QString& usuario, const QString& senha, const QStri
             QStringLiteral("lc_ctype=") + conjunto};
 }
 
-// Whether the database holds text columns in a set other than ISO8859_1 and
-// the Unicode ones (WIN1252, NONE...). Such a database is attached in UTF8,
-// so that every text reads as it is once a step has moved a WIN1252 text
-// with € into UTF8 (version 8 reads the periods whole), and the steps'
-// statements go as UTF-8, the same characters. Any other keeps ISO8859_1,
-// whose one byte a character lets the catalog's long texts be read in one
-// piece (a varchar(32000) is four times that in UTF8, past the engine's
-// limit).
+// Whether the database holds text columns that ISO8859_1 cannot read whole:
+// in WIN1252 or NONE, or in UTF8 (the texts versions 6 and 7 made UTF8, into
+// which the installation's programs may since have written € “ ” – Š). Such a
+// database is attached in UTF8, so that every text reads as it is (version 8
+// reads the periods whole) and the steps' statements go as UTF-8, the same
+// characters. One whose texts are all ISO8859_1 (or ASCII) keeps ISO8859_1.
 bool temTextosEmOutroConjunto(Connection& db)
 {
     Transaction t(db, {}, AcaoPadrao::rollback);
@@ -34,7 +32,7 @@ bool temTextosEmOutroConjunto(Connection& db)
     s.sql() << QStringLiteral("select count(*) from RDB$RELATION_FIELDS rf"
                               " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
                               " where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_TYPE in (14, 37)"
-                              " and coalesce(f.RDB$CHARACTER_SET_ID, 0) not in (1, 3, 4, 21)");
+                              " and coalesce(f.RDB$CHARACTER_SET_ID, 0) not in (1, 2, 21)");
     s.execQuery();
     return s.fieldAt(0).asInteger() > 0;
 }

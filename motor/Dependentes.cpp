@@ -236,7 +236,7 @@ private:
             return;
         }
         const QString fonte = lerLinhas(modulo_, QStringLiteral(
-            "select cast(RDB$VIEW_SOURCE as varchar(32000)) from RDB$RELATIONS where RDB$RELATION_NAME = %1")
+            "select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = %1")
             .arg(literal(nome))).value(0).value(0);
         QStringList colunas;
         for (const QString& c : primeiraColuna(modulo_, QStringLiteral(
@@ -268,7 +268,7 @@ private:
         if (visto(Especie::gatilho, nome, a))
             return;
         const QStringList g = lerLinhas(modulo_, QStringLiteral(
-            "select cast(t.RDB$TRIGGER_SOURCE as varchar(32000)),"
+            "select t.RDB$TRIGGER_SOURCE,"
             " (select count(*) from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
             " from RDB$TRIGGERS t where t.RDB$TRIGGER_NAME = %1").arg(literal(nome))).value(0);
         if (g.value(1) != u"0") {
@@ -289,7 +289,7 @@ private:
         if (visto(Especie::procedimento, nome, a))
             return;
         const QString fonte = lerLinhas(modulo_, QStringLiteral(
-            "select cast(RDB$PROCEDURE_SOURCE as varchar(32000)) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = %1")
+            "select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = %1")
             .arg(literal(nome))).value(0).value(0);
         if (fonte.isEmpty()) {
             a.problemas << QStringLiteral("o procedimento %1 usa %2 e o banco não guardou o seu texto").arg(nome, usado);
@@ -565,10 +565,13 @@ void removerDependentes(const CanalDaExecucao& canal, const QString& colunas)
                        .arg(a.problemas.join(QStringLiteral("; ")), oQueFazer));
     if (a.dependentes.empty())
         return;
-    // Kept, and committed, before anything is taken out of the way.
+    // Kept, and committed, before anything is taken out of the way. In UTF8
+    // whatever the database's default set: a definition's text may hold any
+    // character, which a NONE column would give back as other characters.
     if (!existeTabelaDeDependentes(canal.modulo))
         canal.enviarAParte(QStringLiteral("create table %1 (OBJETO integer not null, PARTE integer not null, ESPECIE integer,"
-                                          " NOME varchar(1000), DESCRICAO varchar(1000), COMANDO varchar(32000))")
+                                          " NOME varchar(1000) character set utf8, DESCRICAO varchar(1000) character set utf8,"
+                                          " COMANDO blob sub_type text character set utf8)")
                                .arg(tabelaDeDependentes));
     const int primeiro =
         lerValor(canal.modulo, QStringLiteral("select coalesce(max(OBJETO), 0) from %1").arg(tabelaDeDependentes)).toInt() + 1;

@@ -121,6 +121,47 @@ TEST(Textos, CaractereForaDoIso8859_1ERecusadoSemSubstituicao)
     EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where DESCRICAO starting with 'Sala ?'")), u"0");
 }
 
+// A database with a UTF8 text is attached in UTF8: texts that ISO8859_1
+// cannot carry go and come back whole, as parameters and as columns, and a
+// source longer than the longest varchar of UTF8 (8191 characters) reads whole.
+TEST(Textos, BancoComTextoUtf8LeEGravaTudoEmUtf8)
+{
+    BancoDeTeste banco;
+    banco.executar(QStringLiteral("alter table LOCAIS add NOTA varchar(40) character set utf8"));
+    const QString nota = QStringLiteral("€ “ç” – Š");
+    QString corpo;
+    for (int i = 0; corpo.size() < 12000; ++i)
+        corpo += QStringLiteral("  X = 'linha %1: %2';\n").arg(i).arg(nota);
+    DonoDoModulo dono;
+    {
+        TmodDatabase m(dono, banco.caminho(), QStringLiteral("sysdba"));
+        Transaction& t = CriarTransacao(m);
+        QString erro;
+        ASSERT_TRUE(ExecutarSQL(m, QStringLiteral("create procedure LONGO returns (X varchar(40) character set utf8) as begin\n%1"
+                                                  "  suspend;\nend").arg(corpo), erro, t)) << erro.toStdString();
+        ConfirmarTransacao(m, t);
+        Transaction& t2 = CriarTransacao(m);
+        auto update = CriarSQL(m, QStringLiteral("update LOCAIS set NOTA = :N where LOCAL_ID = 1"), &t2);
+        update->ParamByName(QStringLiteral("N")).setString(nota);
+        update->ExecQuery();
+        update->Liberar();
+        ConfirmarTransacao(m, t2);
+    }
+    TmodDatabase m(dono, banco.caminho(), QStringLiteral("sysdba"));
+    auto sql = CriarSQL(m, QStringLiteral("select RDB$PROCEDURE_SOURCE as FONTE, char_length(RDB$PROCEDURE_SOURCE) as N,"
+                                          " (select NOTA from LOCAIS where LOCAL_ID = 1) as NOTA"
+                                          " from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'LONGO'"), nullptr);
+    sql->ExecQuery();
+    ASSERT_FALSE(sql->Eof());
+    const QString fonte = sql->FieldByName(QStringLiteral("FONTE")).asString();
+    EXPECT_EQ(fonte.size(), sql->FieldByName(QStringLiteral("N")).asInteger());
+    EXPECT_TRUE(fonte.contains(corpo)) << fonte.left(200).toStdString();
+    EXPECT_EQ(sql->FieldByName(QStringLiteral("NOTA")).asString(), nota);
+    sql->Liberar();
+    EXPECT_EQ(banco.valor(QStringLiteral("select octet_length(NOTA) from LOCAIS where LOCAL_ID = 1")),
+              QString::number(nota.toUtf8().size()));
+}
+
 TEST(Conexao, FecharDesfazTransacoesAtivasEConfirmaADoDesenho)
 {
     ModuloDeTeste m;

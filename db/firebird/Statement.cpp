@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <QScopeGuard>
+
 #include "db/firebird/Cliente.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
@@ -69,6 +71,15 @@ void escrever(unsigned char* p, T v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// Whether column `i` is a text blob (sub-type 1), read whole by the statement.
+bool textoLongo(Firebird::IMessageMetadata* m, unsigned i)
+{
+    fb::Status status;
+    const bool texto = (m->getType(&status, i) & ~1u) == SQL_BLOB && m->getSubType(&status, i) == isc_blob_text;
+    status.verificar();
+    return texto;
+}
+
 Valor lerColuna(Firebird::IMessageMetadata* m, unsigned i, const unsigned char* buffer)
 {
     fb::Status status;
@@ -116,7 +127,8 @@ Valor lerColuna(Firebird::IMessageMetadata* m, unsigned i, const unsigned char* 
     }
     case SQL_BLOB:
     case SQL_ARRAY:
-        // The tool never reads blob contents; the id tells null from set.
+        // Other blobs are not read: the id tells null from set. Text blobs
+        // are read whole by the statement (lerTextoLongo).
         return Valor(QByteArray(reinterpret_cast<const char*>(p), 8));
     default:
         throw Erro(QStringLiteral("Tipo de coluna não suportado: %1").arg(tipo));
@@ -287,10 +299,11 @@ std::vector<unsigned char> Statement::mensagemDeEntrada(Firebird::IMessageMetada
             builder->setType(&status, i, SQL_TIMESTAMP + 1);
             builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
         } else if (std::holds_alternative<QString>(d)) {
-            textos[i] = fb::latin1Estrito(std::get<QString>(d));
+            const bool utf8 = connection_->emUtf8();
+            textos[i] = utf8 ? std::get<QString>(d).toUtf8() : fb::latin1Estrito(std::get<QString>(d));
             builder->setType(&status, i, SQL_VARYING + 1);
             builder->setLength(&status, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
-            builder->setCharSet(&status, i, charsetIso8859_1);
+            builder->setCharSet(&status, i, utf8 ? charsetUtf8 : charsetIso8859_1);
         } else if (!std::holds_alternative<std::monostate>(d)) {
             builder->release();
             throw Erro(QStringLiteral("Tipo de parâmetro não suportado"));
@@ -378,8 +391,44 @@ void Statement::next()
 void Statement::lerLinha()
 {
     linha_.clear();
-    for (unsigned i = 0; i < colunas_.size(); ++i)
+    for (unsigned i = 0; i < colunas_.size(); ++i) {
         linha_.push_back(lerColuna(saida_, i, bufferSaida_.data()));
+        if (textoLongo(saida_, i) && !linha_.back().isNull())
+            linha_.back() = lerTextoLongo(i);
+    }
+}
+
+// A text blob's contents, whole: the catalog's sources of views, triggers and
+// procedures, which no varchar holds in every character set (8191 characters
+// of UTF8 fill the engine's longest one).
+Valor Statement::lerTextoLongo(unsigned coluna)
+{
+    fb::Status status;
+    const unsigned offset = saida_->getOffset(&status, coluna);
+    const unsigned charset = saida_->getCharSet(&status, coluna);
+    status.verificar();
+    ISC_QUAD id;
+    std::memcpy(&id, bufferSaida_.data() + offset, sizeof id);
+    Firebird::IBlob* blob = connection_->handle()->openBlob(&status, transacaoAtiva(), &id, 0, nullptr);
+    status.verificar();
+    const auto libera = qScopeGuard([&] {
+        if (blob)
+            blob->release();
+    });
+    QByteArray bytes;
+    std::vector<char> pedaco(32768);
+    for (;;) {
+        unsigned lidos = 0;
+        const int r = blob->getSegment(&status, static_cast<unsigned>(pedaco.size()), pedaco.data(), &lidos);
+        status.verificar();
+        if (r != Firebird::IStatus::RESULT_OK && r != Firebird::IStatus::RESULT_SEGMENT)
+            break;
+        bytes.append(pedaco.data(), lidos);
+    }
+    blob->close(&status);
+    status.verificar();
+    blob = nullptr;  // close released it
+    return Valor(decodificar(bytes.constData(), bytes.size(), charset));
 }
 
 void Statement::close()

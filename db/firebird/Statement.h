@@ -66,6 +66,7 @@ private:
     Firebird::ITransaction* transacaoAtiva() const;
     std::vector<unsigned char> mensagemDeEntrada(Firebird::IMessageMetadata*& metadados);
     void lerLinha();
+    Valor lerTextoLongo(unsigned coluna);
 
     Connection* connection_;
     Transaction* transaction_;
