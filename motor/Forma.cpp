@@ -307,7 +307,9 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
                                  " where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
                   [&](const Statement& s) { o.insert(QStringLiteral("gerador|") + texto(s, 0), QStringLiteral("gerador")); });
     paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$EXCEPTION_NAME), coalesce(RDB$MESSAGE, '') from RDB$EXCEPTIONS"
+                  // The message is kept in NONE, as the bytes its creator's attachment sent: read as
+                  // they are, never validated as the attachment's set (a message in ISO8859_1 is no UTF-8).
+                  QStringLiteral("select trim(RDB$EXCEPTION_NAME), coalesce(RDB$MESSAGE, _none '') from RDB$EXCEPTIONS"
                                  " where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
                   [&](const Statement& s) { o.insert(QStringLiteral("excecao|") + texto(s, 0), u'\'' + texto(s, 1) + u'\''); });
     paraCadaLinha(m,
