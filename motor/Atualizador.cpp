@@ -438,13 +438,17 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
 void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
 {
     int versao = 0;
+    std::map<std::pair<int, std::size_t>, QString> textosNoConjunto;
     {
         ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
         versao = lerVersao(*execucao.modulo);
-        if (versao >= 0 && versao < versaoMaisAlta)
+        if (versao >= 0 && versao < versaoMaisAlta) {
             plano_ = planejar(*execucao.modulo, versao);
+            textosNoConjunto = textosNoConjuntoDaInstalacao(*execucao.modulo, versao);
+        }
     }
     Previa previa(saida);
+    previa.textosNoConjunto = std::move(textosNoConjunto);
     previa.inicio(caminho, versao);
     previa_ = &previa;
     const auto aoSair = qScopeGuard([this] {

@@ -139,3 +139,17 @@ QString textoNoConjuntoDaInstalacao(TmodDatabase& modulo, Transaction& transacao
         alternativo.replace(nome, conjunto);
     return alternativo;
 }
+
+std::map<std::pair<int, std::size_t>, QString> textosNoConjuntoDaInstalacao(TmodDatabase& modulo, int versao)
+{
+    std::map<std::pair<int, std::size_t>, QString> textos;
+    Transaction& t = CriarTransacao(modulo);
+    const auto desfazer = qScopeGuard([&] { DesfazerTransacao(modulo, t); });
+    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+        const Passo& passo = passoDaVersao(v);
+        for (std::size_t i = 0; i + 1 < passo.acoes.size(); ++i)
+            if (passo.acoes[i + 1].tipo == Tipo::emOutroConjunto)
+                textos[{v, i}] = textoNoConjuntoDaInstalacao(modulo, t, passo, i);
+    }
+    return textos;
+}

@@ -6,6 +6,9 @@
 // set atualizador.ini names ([BANCO] ConjuntoDosTextos), never a guess.
 
 #include <QString>
+#include <cstddef>
+#include <map>
+#include <utility>
 
 class TmodDatabase;
 class Transaction;
@@ -21,3 +24,7 @@ void conferirConjuntosDosTextos(TmodDatabase& modulo, int versao);
 // emOutroConjunto row after it with each column's set in place, when one of
 // those columns is not ISO8859_1.
 QString textoNoConjuntoDaInstalacao(TmodDatabase& modulo, Transaction& transacao, const Passo& passo, std::size_t i);
+
+// For a preview, read while attached: the text of every row of the steps
+// after `versao` that has an emOutroConjunto row after it, by version and row.
+std::map<std::pair<int, std::size_t>, QString> textosNoConjuntoDaInstalacao(TmodDatabase& modulo, int versao);

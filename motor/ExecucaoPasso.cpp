@@ -119,9 +119,13 @@ bool ExecucaoPasso::executar()
             log(QString::fromUtf8(acao.linha));
         if (retomandoAqui() && substituidaAoRetomar(passo_, i))
             continue;
-        if (!previa_ && (acao.tipo == Tipo::sql || acao.tipo == Tipo::script)) {
+        if (acao.tipo == Tipo::sql || acao.tipo == Tipo::script) {
             // The texts of a column in another character set are read in it.
-            const QString texto = textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i);
+            const auto previsto = previa_ ? previa_->textosNoConjunto.find({passo_.versao, i})
+                                          : std::map<std::pair<int, std::size_t>, QString>::const_iterator();
+            const QString texto = !previa_ ? textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i)
+                                  : previsto != previa_->textosNoConjunto.end() ? previsto->second
+                                                                                : QString::fromUtf8(acao.texto);
             if (!(acao.tipo == Tipo::sql ? executarSql(texto) : executarScript(texto)))
                 return false;
             continue;

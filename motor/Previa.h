@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QTextStream>
+#include <cstddef>
+#include <map>
+#include <utility>
 
 class Previa {
 public:
@@ -19,6 +22,10 @@ public:
     // refuse is an error here too.
     void script(const QString& texto);
     void confirmar();
+
+    // The texts a run would send in the installation's own character set
+    // (motor/ConjuntosDosTextos.h), by version and row, read while attached.
+    std::map<std::pair<int, std::size_t>, QString> textosNoConjunto;
 
 private:
     // The script's settings come with its first statement, so that a

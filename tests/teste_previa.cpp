@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
@@ -125,6 +126,52 @@ TEST(Previa, NaoMudaUmBancoQueAindaVaiSerAtualizado)
     EXPECT_EQ(banco.versao(), std::nullopt);
     EXPECT_EQ(diferencas(descreverEsquema(banco), esquemaAntes), QString());
     EXPECT_EQ(diferencas(descreverLinhas(banco), linhasAntes), QString());
+}
+
+// A database made in WIN1252, with € “ ” – Š in texts version 7 converts: the
+// preview sends version 7's copies in the set of each column, as a run does,
+// and isql running it keeps every character, as the tool's run does.
+TEST(Previa, NumBancoEmWin1252PeloIsqlGuardaCadaCaractere)
+{
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("win1252.fdb"));
+    QProcess amostra;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("CONJUNTO_DO_BANCO"), QStringLiteral("WIN1252"));
+    amostra.setProcessEnvironment(ambiente);
+    amostra.start(QStringLiteral("bash"), {QStringLiteral(RAIZ_DO_PROJETO "/scripts/sample-db"), modelo});
+    amostra.waitForFinished(600000);
+    ASSERT_EQ(amostra.exitCode(), 0) << amostra.readAllStandardError().toStdString();
+    const QString acentos = pasta.filePath(QStringLiteral("acentos.sql"));
+    QFile f(acentos);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("update EQUIPAMENTOS set DESCRICAO = DESCRICAO || ' \u20ac \u201c\u00ea\u201d \u2013 \u0160';\ncommit;\n");
+    f.close();
+    const QStringList isql{QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i")};
+    const Saida preparo = rodar(QStringLiteral("isql-fb"), isql + QStringList{acentos, modelo});
+    ASSERT_EQ(preparo.codigo, 0) << preparo.erro.toStdString();
+    const QString textos = QStringLiteral("select list(hash(cast(DESCRICAO as varchar(64) character set utf8)), ',')"
+                                          " from (select DESCRICAO from EQUIPAMENTOS order by EQUIP_ID)");
+    const QString antes = consultarBanco(modelo, textos).join(u'\n');
+
+    BancoDeTeste peloIsql(modelo);
+    BancoDeTeste pelaFerramenta(modelo);
+    const Saida p = previa(peloIsql);
+    ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
+    EXPECT_TRUE(p.out.contains("alter table equipamentos add descricao2 varchar(64) character set WIN1252;")) << p.out.toStdString();
+    const QString arquivo = peloIsql.pasta() + QStringLiteral("/previa.sql");
+    QFile script(arquivo);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(p.out);
+    script.close();
+    const Saida porIsql = rodar(QStringLiteral("isql-fb"), isql + QStringList{arquivo, peloIsql.caminho()});
+    ASSERT_EQ(porIsql.codigo, 0) << porIsql.erro.toStdString() << porIsql.out.toStdString();
+    const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
+    ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
+    EXPECT_EQ(peloIsql.versao(), QStringLiteral("28"));
+    EXPECT_EQ(consultarBanco(peloIsql.caminho(), textos).join(u'\n'), antes);
+    EXPECT_EQ(consultarBanco(pelaFerramenta.caminho(), textos).join(u'\n'), antes);
 }
 
 TEST(Previa, ArquivoAusenteEUmErroSemScriptPelaMetade)
