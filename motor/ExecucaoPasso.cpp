@@ -121,11 +121,12 @@ bool ExecucaoPasso::executar()
             continue;
         if (acao.tipo == Tipo::sql || acao.tipo == Tipo::script) {
             // The texts of a column in another character set are read in it.
-            const auto previsto = previa_ ? previa_->textosNoConjunto.find({passo_.versao, i})
-                                          : std::map<std::pair<int, std::size_t>, QString>::const_iterator();
-            const QString texto = !previa_ ? textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i)
-                                  : previsto != previa_->textosNoConjunto.end() ? previsto->second
-                                                                                : QString::fromUtf8(acao.texto);
+            QString texto = QString::fromUtf8(acao.texto);
+            if (!previa_)
+                texto = textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i);
+            else if (const auto lido = previa_->textosNoConjunto.find({passo_.versao, i});
+                     lido != previa_->textosNoConjunto.end())
+                texto = lido->second;
             if (!(acao.tipo == Tipo::sql ? executarSql(texto) : executarScript(texto)))
                 return false;
             continue;
