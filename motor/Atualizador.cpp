@@ -7,6 +7,7 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/VersaoDoServidor.h"
 #include "migrations/Passos.h"
 #include "motor/Catalogo.h"
 #include "motor/Conexoes.h"
@@ -259,7 +260,7 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         return Fim::semConexao;
     }
     log(QStringLiteral("Conexão efetuada!"));
-    registro_->conectado(modulo.db.versaoDoServidor(), Connection::versaoDoCliente(), embutido(modulo));
+    registro_->conectado(versaoDoServidor(modulo.db), Connection::versaoDoCliente(), embutido(modulo));
     Desligamento desligamento(modulo, [this](const QString& linha) { log(linha); },
                               [this](const QString& linha) { registro_->linha(linha); });
 

@@ -7,6 +7,7 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/VersaoDoServidor.h"
 #include "migrations/Passo.h"
 #include "motor/Forma.h"
 
@@ -171,7 +172,7 @@ TEST(Conexao, FecharDesfazTransacoesAtivasEConfirmaADoDesenho)
     m.modulo.reset();
     // The transaction object outlives its connection, inactive.
     EXPECT_FALSE(t.active());
-    EXPECT_EQ(t.connection(), nullptr);
+    EXPECT_FALSE(t.connected());
     EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 5")), u"0");
 }
 
@@ -210,7 +211,7 @@ TEST(Conexao, ArquivoRuimEUmErroComOTextoDoBanco)
 // The engine's major version, as it reports it ("4.0.5" → 4).
 int versaoDoMotor(TmodDatabase& modulo)
 {
-    return modulo.db.versaoDoServidor().section(u'.', 0, 0).toInt();
+    return versaoDoServidor(modulo.db).section(u'.', 0, 0).toInt();
 }
 
 // Firebird 4's new types reach the tool in the form Firebird 3 has for them
@@ -220,7 +221,7 @@ TEST(TiposDoFirebird4, LidosNaFormaDoFirebird3)
 {
     ModuloDeTeste m;
     if (versaoDoMotor(*m.modulo) < 4)
-        GTEST_SKIP() << "motor " << m.modulo->db.versaoDoServidor().toStdString() << ": sem os tipos do Firebird 4";
+        GTEST_SKIP() << "motor " << versaoDoServidor(m.modulo->db).toStdString() << ": sem os tipos do Firebird 4";
     auto sql = CriarSQL(*m.modulo,
         QStringLiteral("select cast(timestamp '2026-12-14 10:20:30' as timestamp with time zone) as TS,"
                        " cast(time '18:30:00' as time with time zone) as HORA,"

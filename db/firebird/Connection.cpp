@@ -2,13 +2,11 @@
 
 #include <ibase.h>
 
-#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "db/firebird/Cliente.h"
 #include "db/firebird/Erro.h"
-#include "db/firebird/Statement.h"
-#include "db/firebird/Transaction.h"
 
 namespace {
 
@@ -92,10 +90,6 @@ bool Connection::emUtf8() const
 Connection::~Connection()
 {
     fechar(false);
-    for (Transaction* t : transactions_)
-        t->connection_ = nullptr;
-    for (Statement* s : statements_)
-        s->connection_ = nullptr;
 }
 
 void Connection::open()
@@ -110,35 +104,19 @@ void Connection::open()
     Firebird::IAttachment* attachment = provider->attachDatabase(&status, nome.constData(), dpb.tamanho(), dpb.bytes());
     provider->release();
     status.verificar();
-    attachment_ = attachment;
+    anexo_->handle = attachment;
+    anexo_->utf8 = emUtf8();
+    ++anexo_->aberturas;
 }
 
 qint64 Connection::paginasEmUso()
 {
-    return inteiroDaInformacao(attachment_, fb_info_pages_used);
+    return inteiroDaInformacao(anexo_->handle, fb_info_pages_used);
 }
 
 int Connection::tamanhoDaPagina()
 {
-    return static_cast<int>(inteiroDaInformacao(attachment_, isc_info_page_size));
-}
-
-QString Connection::versaoDoServidor()
-{
-    // As the engine that opened the file says it: the layers the attachment's
-    // information lists depend on the client's version.
-    Transaction leitura(*this,
-        {QStringLiteral("read"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-            QStringLiteral("nowait")},
-        AcaoPadrao::commit);
-    leitura.start();
-    Statement s(*this, &leitura);
-    s.sql() << QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE");
-    s.execQuery();
-    const QString versao = s.fieldAt(0).asString().trimmed();
-    s.close();
-    leitura.commit();
-    return versao;
+    return static_cast<int>(inteiroDaInformacao(anexo_->handle, isc_info_page_size));
 }
 
 QString Connection::versaoDoCliente()
@@ -161,31 +139,23 @@ void Connection::close()
 
 void Connection::fechar(bool relancarErros, bool remover)
 {
-    std::optional<Erro> primeiro;
-    auto guardar = [&](auto&& acao) {
-        try {
-            acao();
-        } catch (const Erro& e) {
-            if (!primeiro)
-                primeiro = e;
-        }
-    };
-    for (Statement* s : std::vector<Statement*>(statements_))
-        s->liberarHandle();
-    for (Transaction* t : std::vector<Transaction*>(transactions_))
-        guardar([t] { t->encerrarPorPadrao(); });
-    if (attachment_) {
+    std::optional<Erro> primeiro = anexo_->encerrarTransacoes();
+    if (Firebird::IAttachment* attachment = std::exchange(anexo_->handle, nullptr)) {
         fb::Status status;
         if (remover)
-            attachment_->dropDatabase(&status);
+            attachment->dropDatabase(&status);
         else
-            attachment_->detach(&status);
-        const bool falhou = status.temErro();
-        if (falhou && remover && !primeiro)
-            guardar([&status] { status.verificar(); });
-        if (falhou)
-            attachment_->release();
-        attachment_ = nullptr;
+            attachment->detach(&status);
+        if (status.temErro()) {
+            if (remover && !primeiro) {
+                try {
+                    status.verificar();
+                } catch (const Erro& e) {
+                    primeiro = e;
+                }
+            }
+            attachment->release();
+        }
     }
     if (primeiro && relancarErros)
         throw *primeiro;

@@ -1,16 +1,15 @@
 #pragma once
 // One attachment to a database, by name (a file path, or host and alias),
 // with its parameters as "key=value" lines. Closing it ends every still
-// active transaction by that transaction's default action, frees the
-// statements made on it and then detaches.
+// active transaction by that transaction's default action and then detaches;
+// the statements made on it find their handles gone with the attachment.
 
 #include <QString>
 #include <QStringList>
 #include <firebird/Interface.h>
-#include <vector>
+#include <memory>
 
-class Transaction;
-class Statement;
+#include "db/firebird/Attachment.h"
 
 class Connection {
 public:
@@ -31,7 +30,7 @@ public:
 
     void open();
     void close();
-    bool connected() const { return attachment_ != nullptr; }
+    bool connected() const { return anexo_->handle != nullptr; }
     // Whether params ask for lc_ctype=UTF8: statements are then sent, and
     // names read, as UTF-8; otherwise as ISO8859_1.
     bool emUtf8() const;
@@ -40,20 +39,16 @@ public:
     // page inventory counts as in use, and the size of a page.
     qint64 paginasEmUso();
     int tamanhoDaPagina();
-    // The server's or engine's version ("LI-V3.0.11.33703 Firebird 3.0").
-    QString versaoDoServidor(); // "4.0.5", as the engine reports it
     static QString versaoDoCliente(); // "4.0", the client library's
     // Removes the attached database's files and detaches.
     void dropDatabase();
 
-    Firebird::IAttachment* handle() const { return attachment_; }
+    Firebird::IAttachment* handle() const { return anexo_->handle; }
+    // What the transactions and statements made on it share with it.
+    const std::shared_ptr<Attachment>& anexo() const { return anexo_; }
 
 private:
-    friend class Transaction;
-    friend class Statement;
     void fechar(bool relancarErros, bool remover = false);
 
-    Firebird::IAttachment* attachment_ = nullptr;
-    std::vector<Transaction*> transactions_;
-    std::vector<Statement*> statements_;
+    std::shared_ptr<Attachment> anexo_ = std::make_shared<Attachment>();
 };

@@ -164,18 +164,18 @@ void Parametro::setNull()
 }
 
 Statement::Statement(Connection& connection, Transaction* transaction)
-    : connection_(&connection), transaction_(transaction)
+    : anexo_(connection.anexo()), transaction_(transaction)
 {
-    connection_->statements_.push_back(this);
 }
 
 Statement::~Statement()
 {
     liberarHandle();
-    if (connection_) {
-        auto& lista = connection_->statements_;
-        lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
-    }
+}
+
+bool Statement::doAnexoAtual() const
+{
+    return anexo_->handle && anexo_->aberturas == preparadoEm_;
 }
 
 QStringList& Statement::sql()
@@ -186,10 +186,12 @@ QStringList& Statement::sql()
 
 void Statement::liberarHandle()
 {
+    const bool vivos = doAnexoAtual();
     if (cursor_) {
         fb::Status status;
-        cursor_->close(&status);
-        if (status.temErro())
+        if (vivos)
+            cursor_->close(&status);
+        if (!vivos || status.temErro())
             cursor_->release();
         cursor_ = nullptr;
     }
@@ -199,8 +201,9 @@ void Statement::liberarHandle()
     }
     if (statement_) {
         fb::Status status;
-        statement_->free(&status);
-        if (status.temErro())
+        if (vivos)
+            statement_->free(&status);
+        if (!vivos || status.temErro())
             statement_->release();
         statement_ = nullptr;
     }
@@ -217,7 +220,7 @@ void Statement::desfazerPreparo()
 
 Firebird::ITransaction* Statement::transacaoAtiva() const
 {
-    if (!connection_ || !connection_->connected())
+    if (!anexo_->handle)
         throw Erro(QStringLiteral("A conexão com o banco de dados não está aberta"));
     if (!transaction_ || !transaction_->active())
         throw Erro(QStringLiteral("A transação não está ativa"));
@@ -226,18 +229,20 @@ Firebird::ITransaction* Statement::transacaoAtiva() const
 
 void Statement::prepare()
 {
-    if (prepared())
+    if (prepared() && doAnexoAtual())
         return;
+    desfazerPreparo();
     Firebird::ITransaction* tra = transacaoAtiva();
     texto_ = reescreverParametros(sql_.join(QStringLiteral("\r\n")));
-    const bool utf8 = connection_->emUtf8();
+    const bool utf8 = anexo_->utf8;
     const QByteArray bytes = utf8 ? texto_.texto.toUtf8() : fb::latin1Estrito(texto_.texto);
     fb::Status status;
-    Firebird::IStatement* s = connection_->handle()->prepare(&status, tra, static_cast<unsigned>(bytes.size()),
+    Firebird::IStatement* s = anexo_->handle->prepare(&status, tra, static_cast<unsigned>(bytes.size()),
                                                             bytes.constData(), SQL_DIALECT_V6,
                                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     status.verificar();
     statement_ = s;
+    preparadoEm_ = anexo_->aberturas;
     saida_ = statement_->getOutputMetadata(&status);
     status.verificar();
     const unsigned colunas = saida_->getCount(&status);
@@ -299,7 +304,7 @@ std::vector<unsigned char> Statement::mensagemDeEntrada(Firebird::IMessageMetada
             builder->setType(&status, i, SQL_TIMESTAMP + 1);
             builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
         } else if (std::holds_alternative<QString>(d)) {
-            const bool utf8 = connection_->emUtf8();
+            const bool utf8 = anexo_->utf8;
             textos[i] = utf8 ? std::get<QString>(d).toUtf8() : fb::latin1Estrito(std::get<QString>(d));
             builder->setType(&status, i, SQL_VARYING + 1);
             builder->setLength(&status, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
@@ -373,6 +378,8 @@ void Statement::execQuery()
 
 void Statement::next()
 {
+    if (cursor_ && !doAnexoAtual())
+        liberarHandle();
     if (!cursor_) {
         eof_ = true;
         return;
@@ -409,7 +416,7 @@ Valor Statement::lerTextoLongo(unsigned coluna)
     status.verificar();
     ISC_QUAD id;
     std::memcpy(&id, bufferSaida_.data() + offset, sizeof id);
-    Firebird::IBlob* blob = connection_->handle()->openBlob(&status, transacaoAtiva(), &id, 0, nullptr);
+    Firebird::IBlob* blob = anexo_->handle->openBlob(&status, transacaoAtiva(), &id, 0, nullptr);
     status.verificar();
     const auto libera = qScopeGuard([&] {
         if (blob)
@@ -433,6 +440,8 @@ Valor Statement::lerTextoLongo(unsigned coluna)
 
 void Statement::close()
 {
+    if (cursor_ && !doAnexoAtual())
+        liberarHandle();
     if (cursor_) {
         fb::Status status;
         cursor_->close(&status);
@@ -446,7 +455,7 @@ void Statement::close()
 
 qint64 Statement::rowsAffected() const
 {
-    if (!statement_)
+    if (!statement_ || !doAnexoAtual())
         return 0;
     fb::Status status;
     const ISC_UINT64 n = statement_->getAffectedRecords(&status);

@@ -2,12 +2,16 @@
 // One SQL statement on a connection and a transaction: its text as a list of
 // lines, prepared in dialect 3 with ":NAME" parameters, executed; a select
 // opens its cursor and fetches the first row at once. Columns and parameters
-// are reached by name.
+// are reached by name. It may outlive its Connection, and a statement
+// prepared before its connection closed is prepared again on the attachment
+// that connection opens next.
 
 #include <QStringList>
 #include <firebird/Interface.h>
+#include <memory>
 #include <vector>
 
+#include "db/firebird/Attachment.h"
 #include "db/firebird/ParametrosNomeados.h"
 #include "db/firebird/Valor.h"
 
@@ -59,8 +63,10 @@ public:
     const Valor& fieldAt(int i) const { return linha_.at(static_cast<size_t>(i)); }
 
 private:
-    friend class Connection;
     friend class Parametro;
+    // Whether its handles were made on the attachment open now: those of an
+    // attachment that closed died with it and are only released.
+    bool doAnexoAtual() const;
     void liberarHandle();
     void desfazerPreparo();
     Firebird::ITransaction* transacaoAtiva() const;
@@ -68,7 +74,8 @@ private:
     void lerLinha();
     Valor lerTextoLongo(unsigned coluna);
 
-    Connection* connection_;
+    std::shared_ptr<Attachment> anexo_;
+    unsigned preparadoEm_ = 0;  // the attachment its handles were made on
     Transaction* transaction_;
     QStringList sql_;
     SqlComParametros texto_;

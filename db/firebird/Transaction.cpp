@@ -2,10 +2,8 @@
 
 #include <ibase.h>
 
-#include <algorithm>
 #include <vector>
 
-#include "db/firebird/Cliente.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
 
@@ -41,80 +39,42 @@ std::vector<unsigned char> tpb(const QStringList& params)
 }  // namespace
 
 Transaction::Transaction(Connection& connection, QStringList params, AcaoPadrao padrao)
-    : connection_(&connection), params_(std::move(params)), padrao_(padrao)
+    : anexo_(connection.anexo()), params_(std::move(params)), padrao_(padrao)
 {
-    connection_->transactions_.push_back(this);
 }
 
 Transaction::~Transaction()
 {
+    if (!aberta_)
+        return;
     try {
-        encerrarPorPadrao();
+        aberta_->encerrarPorPadrao();
     } catch (const Erro&) {
         // A destructor cannot report; the server ends what it cannot finish
         // when the attachment goes.
-        if (handle_)
-            handle_->release();
-        handle_ = nullptr;
     }
-    if (connection_) {
-        auto& lista = connection_->transactions_;
-        lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
-    }
+}
+
+TransacaoAberta& Transaction::ativa() const
+{
+    if (!active())
+        throw Erro(QStringLiteral("A transação não está ativa"));
+    return *aberta_;
 }
 
 void Transaction::start()
 {
     if (active())
         throw Erro(QStringLiteral("A transação já está ativa"));
-    if (!connection_ || !connection_->connected())
-        throw Erro(QStringLiteral("A conexão com o banco de dados não está aberta"));
-    const std::vector<unsigned char> bytes = tpb(params_);
-    fb::Status status;
-    Firebird::ITransaction* t =
-        connection_->handle()->startTransaction(&status, static_cast<unsigned>(bytes.size()), bytes.data());
-    status.verificar();
-    handle_ = t;
+    aberta_ = anexo_->iniciar(tpb(params_), padrao_);
 }
 
 void Transaction::commit()
 {
-    if (!active())
-        throw Erro(QStringLiteral("A transação não está ativa"));
-    fb::Status status;
-    handle_->commit(&status);
-    // A refused commit leaves the transaction active: its default action
-    // (or an explicit rollback) still ends it.
-    status.verificar();
-    handle_ = nullptr;
+    ativa().commit();
 }
 
 void Transaction::rollback()
 {
-    if (!active())
-        throw Erro(QStringLiteral("A transação não está ativa"));
-    fb::Status status;
-    handle_->rollback(&status);
-    if (status.temErro()) {
-        handle_->release();
-        handle_ = nullptr;
-        status.verificar();
-    }
-    handle_ = nullptr;
-}
-
-void Transaction::encerrarPorPadrao()
-{
-    if (!active())
-        return;
-    if (padrao_ == AcaoPadrao::commit) {
-        try {
-            commit();
-            return;
-        } catch (const Erro&) {
-            rollback();
-            throw;
-        }
-    }
-    rollback();
+    ativa().rollback();
 }

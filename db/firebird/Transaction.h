@@ -2,14 +2,16 @@
 // A transaction on a Connection, with its parameters as names
 // ("read_committed", "rec_version", "nowait", ...) and a default action:
 // what ends it when it is still active as its connection closes or as the
-// object dies. After a commit or a rollback it stays inactive for good.
+// object dies. After a commit or a rollback it stays inactive until started
+// again. It may outlive its Connection: it is then inactive and cannot start.
 
 #include <QStringList>
 #include <firebird/Interface.h>
+#include <memory>
+
+#include "db/firebird/Attachment.h"
 
 class Connection;
-
-enum class AcaoPadrao { commit, rollback };
 
 class Transaction {
 public:
@@ -21,17 +23,17 @@ public:
     void start();
     void commit();
     void rollback();
-    bool active() const { return handle_ != nullptr; }
+    bool active() const { return aberta_ && aberta_->handle() != nullptr; }
+    // Whether its connection is open.
+    bool connected() const { return anexo_->handle != nullptr; }
 
-    Connection* connection() const { return connection_; }
-    Firebird::ITransaction* handle() const { return handle_; }
+    Firebird::ITransaction* handle() const { return aberta_ ? aberta_->handle() : nullptr; }
 
 private:
-    friend class Connection;
-    void encerrarPorPadrao();
+    TransacaoAberta& ativa() const;
 
-    Connection* connection_;
+    std::shared_ptr<Attachment> anexo_;
     QStringList params_;
     AcaoPadrao padrao_;
-    Firebird::ITransaction* handle_ = nullptr;
+    std::shared_ptr<TransacaoAberta> aberta_;
 };
