@@ -6,7 +6,9 @@
 #include "apoio/Apoio.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
+#include "db/SenhaBanco.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/Statement.h"
 #include "db/firebird/VersaoDoServidor.h"
 #include "migrations/Passo.h"
 #include "motor/Forma.h"
@@ -174,6 +176,42 @@ TEST(Conexao, FecharDesfazTransacoesAtivasEConfirmaADoDesenho)
     EXPECT_FALSE(t.active());
     EXPECT_FALSE(t.connected());
     EXPECT_EQ(m.banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 5")), u"0");
+}
+
+// A statement and a transaction outlive the attachment they were made on:
+// a close commits the commit-by-default transaction, a statement prepared
+// before it is prepared again on the next attachment, and once the
+// connection is gone, which commits again, both refuse with an error.
+TEST(Conexao, ComandoETransacaoSobrevivemAoFechamentoEAConexao)
+{
+    BancoDeTeste banco;
+    auto db = std::make_unique<Connection>();
+    db->databaseName = banco.caminho();
+    db->params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco(),
+                  QStringLiteral("lc_ctype=ISO8859_1")};
+    db->open();
+    Transaction confirmada(*db, {}, AcaoPadrao::commit);
+    confirmada.start();
+    Statement s(*db, &confirmada);
+    s.sql() << QStringLiteral("update LOCAIS set TIPO = 6 where TIPO <> 6 rows 1");
+    s.execQuery();
+    ASSERT_EQ(s.rowsAffected(), 1);
+    db->close();
+    EXPECT_FALSE(confirmada.active());
+    EXPECT_FALSE(confirmada.connected());
+    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 6")), u"1");
+
+    db->open();
+    confirmada.start();
+    s.execQuery();
+    EXPECT_EQ(s.rowsAffected(), 1);
+    db.reset();
+    EXPECT_FALSE(confirmada.active());
+    EXPECT_FALSE(confirmada.connected());
+    EXPECT_THROW(confirmada.start(), Erro);
+    EXPECT_THROW(s.execQuery(), Erro);
+    EXPECT_EQ(s.rowsAffected(), 0);
+    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from LOCAIS where TIPO = 6")), u"2");
 }
 
 struct CasoConexao {
