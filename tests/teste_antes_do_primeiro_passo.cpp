@@ -304,7 +304,7 @@ TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
         QTemporaryDir outraPasta;  // the working directory stays: the update script files are read there
         for (const QString& n : QDir(banco.pasta()).entryList({QStringLiteral("update*.sql")}, QDir::Files))
             QFile::copy(QDir(banco.pasta()).filePath(n), outraPasta.filePath(n));
-        const Saida s = rodarCli({nome}, outraPasta.path());
+        const Saida s = rodarCli({nome}, {.pasta = outraPasta.path()});
         if (porAlias) {
             ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
             QByteArray texto = arquivo.readAll();
@@ -314,7 +314,7 @@ TEST(NoServidor, PorCaminhoEPorAliasChegaA28ComACopiaFeitaPeloServidor)
             arquivo.write(texto);
             arquivo.close();
         }
-        ASSERT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+        ASSERT_EQ(s.codigo, 0) << resumo(s);
         EXPECT_EQ(banco.versao(), QStringLiteral("28"));
         const QStringList feitas = copias(banco.pasta());
         ASSERT_EQ(feitas.size(), 1) << feitas.join(u' ').toStdString();
@@ -366,10 +366,6 @@ QString lerRegistro(const QString& erro)
 
 // An unprivileged user of this machine in the engine's group: the embedded
 // engine shares its lock folder through that group.
-struct OutroUsuario {
-    uid_t uid;
-    gid_t grupo;
-};
 std::optional<OutroUsuario> outroUsuario()
 {
     const passwd* ninguem = ::getpwnam("nobody");
@@ -377,42 +373,6 @@ std::optional<OutroUsuario> outroUsuario()
     if (!ehRoot() || !ninguem || !firebird)
         return std::nullopt;
     return OutroUsuario{ninguem->pw_uid, firebird->gr_gid};
-}
-
-// atualizador-cli (or `programa`) run with a umask that takes nothing away,
-// as `usuario` when given; its records go to `dados` when nothing beside the
-// database can take them.
-Saida rodarCliComo(const QString& programa, const QStringList& argumentos, std::optional<OutroUsuario> usuario,
-                   const QString& dados)
-{
-    QProcess p;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados);
-    // Another user's embedded engine keeps its locks in a folder of that
-    // user's, apart from the test server's.
-    QTemporaryDir travas;
-    if (usuario) {
-        if (::chown(QFile::encodeName(travas.path()).constData(), usuario->uid, usuario->grupo) != 0)
-            return {-1, {}, QStringLiteral("A pasta de travas não pôde ser dada ao outro usuário.")};
-        ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
-        ambiente.remove(QStringLiteral("FIREBIRD"));
-    }
-    p.setProcessEnvironment(ambiente);
-    p.setChildProcessModifier([usuario] {
-        ::umask(0);
-        if (usuario) {
-            const gid_t grupos[] = {usuario->grupo};
-            if (::setgroups(1, grupos) != 0 || ::setgid(usuario->grupo) != 0 || ::setuid(usuario->uid) != 0)
-                ::_exit(99);
-        }
-    });
-    p.start(programa, argumentos);
-    p.waitForFinished(600000);
-    QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, linhas,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
 }
 
 // The on-disk structure the installed engine writes (12 for Firebird 3, 13
@@ -561,10 +521,13 @@ TEST(AntesDoPrimeiroPasso, FalhasComunsDizemOQueFazerENadaMuda)
         const QStringList esquema = caso.conecta ? descreverEsquema(banco) : QStringList();
         const QStringList linhas = caso.conecta ? descreverLinhas(banco) : QStringList();
         QTemporaryDir pastaDoPrograma;
-        QString programa = caminhoExe() + QStringLiteral("atualizador-cli");
+        // The run's records go to `dados` when nothing beside the database
+        // can take them; a umask that takes nothing away.
+        ComoRodar como{.usuario = usuario, .semUmask = true};
         if (caso.senha) {
-            programa = pastaDoPrograma.filePath(QStringLiteral("atualizador-cli"));
-            ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"), programa));
+            como.pastaDoPrograma = pastaDoPrograma.path();
+            ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"),
+                                    pastaDoPrograma.filePath(QStringLiteral("atualizador-cli"))));
             QFile ini(pastaDoPrograma.filePath(QStringLiteral("atualizador.ini")));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
             ini.write(QByteArray("[BANCO]\nSENHA=") + caso.senha + '\n');
@@ -578,7 +541,8 @@ TEST(AntesDoPrimeiroPasso, FalhasComunsDizemOQueFazerENadaMuda)
                                                 | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                                 | QFile::WriteOther | QFile::ExeOther);
 
-        const Saida s = rodarCliComo(programa, {caminho}, usuario, dados.path());
+        como.dados = dados.path();
+        const Saida s = rodarCli({caminho}, como);
         EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
         EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), QString::fromUtf8(caso.ultimaLinha));
         const QString registro = lerRegistro(s.erro);
@@ -643,8 +607,7 @@ TEST(CopiaDeSeguranca, CopiaERegistroNaoSaoMaisLegiveisQueOBanco)
         ASSERT_EQ(::chown(QFile::encodeName(banco->caminho()).constData(), dono->pw_uid, firebird->gr_gid), 0);
         ASSERT_TRUE(QFile::setPermissions(banco->caminho(), caso.banco));
         QTemporaryDir dados;
-        const Saida s = rodarCliComo(caminhoExe() + QStringLiteral("atualizador-cli"), {banco->caminho()}, std::nullopt,
-                                     dados.path());
+        const Saida s = rodarCli({banco->caminho()}, {.dados = dados.path(), .semUmask = true});
         ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
         const QStringList feitas = copias(banco->pasta());
         ASSERT_EQ(feitas.size(), 1);

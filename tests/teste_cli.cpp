@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <csignal>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/ProcessoComSaidaPequena.h"
 #include "apoio/Versoes.h"
 #include "db/SenhaBanco.h"
@@ -20,30 +20,12 @@ extern char** environ;
 
 namespace {
 
-struct Saida {
-    int codigo;
-    QStringList linhas;
-    QString erro;
-};
-
-Saida rodar(const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), argumentos);
-    p.waitForFinished(600000);
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    QStringList linhas = out.split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return {p.exitCode(), linhas, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()};
-}
-
 TEST(Cli, BancoAtualizadoSaiComZero)
 {
     BancoDeTeste banco;
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', '28')"));
-    const Saida s = rodar({banco.caminho()});
+    const Saida s = rodarCli({banco.caminho()});
     EXPECT_EQ(s.codigo, 0);
     EXPECT_EQ(s.linhas, linhasSemPassos(28));
     EXPECT_TRUE(s.erro.startsWith(QStringLiteral("Registro desta execução: ") + banco.pasta())) << s.erro.toStdString();
@@ -52,7 +34,7 @@ TEST(Cli, BancoAtualizadoSaiComZero)
 TEST(Cli, ArquivoAusenteSaiComDoisEOTextoDaCaixa)
 {
     QTemporaryDir pasta;
-    const Saida s = rodar({pasta.filePath(QStringLiteral("nao-existe.fdb"))});
+    const Saida s = rodarCli({pasta.filePath(QStringLiteral("nao-existe.fdb"))});
     EXPECT_EQ(s.codigo, 2);
     EXPECT_EQ(s.linhas.last(), QStringLiteral("Conectando ao banco de dados..."));
     EXPECT_TRUE(s.erro.contains(QStringLiteral("nao-existe.fdb"))) << s.erro.toStdString();
@@ -64,7 +46,7 @@ TEST(Cli, PassoQueFalhaSaiComUm)
     BancoDeTeste banco;
     // Version 4 seeds the demand variable 201; one already there stops the step.
     banco.executar(QStringLiteral("insert into VARIAVEIS values (201, 'Demanda', 'D', 'kW')"));
-    const Saida s = rodar({banco.caminho()});
+    const Saida s = rodarCli({banco.caminho()});
     EXPECT_EQ(s.codigo, 1);
     // The error line holds the server's lines, joined by CR LF.
     const qsizetype antes = s.linhas.indexOf(QStringLiteral("Adicionando variável padrão de demanda..."));
@@ -94,20 +76,17 @@ TEST(Cli, ArquivoDeSenhaAusenteVazioOuMalFormadoEUmErroClaroENadaMuda)
         BancoDeTeste banco;
         const QStringList antes = descreverLinhas(banco);
         QTemporaryDir pasta;
-        const QString programa = pasta.filePath(QStringLiteral("atualizador-cli"));
-        ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"), programa));
+        ASSERT_TRUE(QFile::copy(caminhoExe() + QStringLiteral("atualizador-cli"),
+                                pasta.filePath(QStringLiteral("atualizador-cli"))));
         if (caso.conteudo) {
             QFile ini(pasta.filePath(QStringLiteral("atualizador.ini")));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
             ini.write(*caso.conteudo);
         }
-        QProcess p;
-        p.start(programa, {banco.caminho()});
-        p.waitForFinished(60000);
-        const QString erro = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 2) << caso.nome;
-        EXPECT_TRUE(erro.contains(QString::fromUtf8(caso.mensagem))) << caso.nome << ": " << erro.toStdString();
-        EXPECT_FALSE(erro.contains(QStringLiteral("tolvan")));
+        const Saida s = rodarCli({banco.caminho()}, {.pastaDoPrograma = pasta.path()});
+        EXPECT_EQ(s.codigo, 2) << caso.nome;
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(caso.mensagem))) << caso.nome << ": " << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("tolvan")));
         EXPECT_EQ(descreverLinhas(banco), antes) << caso.nome;
     }
 }
@@ -115,13 +94,10 @@ TEST(Cli, ArquivoDeSenhaAusenteVazioOuMalFormadoEUmErroClaroENadaMuda)
 TEST(Cli, TemposDizAAcaoMaisLentaEOPicoDeMemoria)
 {
     BancoDeTeste banco;
-    QProcess p;
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--tempos"), banco.caminho()});
-    p.waitForFinished(600000);
-    const QString erro = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("Ação mais lenta: "))) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("Pico de memória: "))) << erro.toStdString();
+    const Saida s = rodarCli({QStringLiteral("--tempos"), banco.caminho()});
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Ação mais lenta: "))) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Pico de memória: "))) << s.erro.toStdString();
 }
 
 // The options and their exit codes.
@@ -156,7 +132,7 @@ TEST(Cli, OpcoesECodigosDeSaida)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
-        const Saida s = rodar(caso.argumentos);
+        const Saida s = rodarCli(caso.argumentos);
         EXPECT_EQ(s.codigo, caso.codigo) << s.erro.toStdString();
         if (caso.linhas) {
             EXPECT_EQ(s.linhas, *caso.linhas);
@@ -297,12 +273,12 @@ TEST(Cli, StatusEVerificacaoDeUmPassoInterrompido)
 {
     const auto banco = bancoNaVersao(6);
     ASSERT_TRUE(interromperNaFronteira(*banco, QStringLiteral("7:2")));
-    const Saida s = rodar({QStringLiteral("--status"), banco->caminho()});
+    const Saida s = rodarCli({QStringLiteral("--status"), banco->caminho()});
     EXPECT_EQ(s.codigo, 5);
     EXPECT_EQ(s.linhas.mid(0, 3), QStringList({QStringLiteral("Versão do banco de dados: 6"),
                                               QStringLiteral("Aplicando atualizações para a versão 7..."),
                                               QStringLiteral("  (a retomar: 2 de 6 transações já aplicadas)")}));
-    const Saida v = rodar({QStringLiteral("--verificar"), banco->caminho()});
+    const Saida v = rodarCli({QStringLiteral("--verificar"), banco->caminho()});
     EXPECT_EQ(v.codigo, 5) << v.linhas.join(u'\n').toStdString();
     EXPECT_EQ(v.linhas, QStringList({QStringLiteral("Versão do banco de dados: 6"),
                                      QStringLiteral("A versão 7 está aplicada em parte por uma execução interrompida: 2 "
@@ -347,9 +323,9 @@ TEST(Cli, SigtermTerminaAoFimDoPassoEmAndamento)
     EXPECT_EQ(banco->versao(), m.captured(1));
     EXPECT_LT(m.captured(1).toInt(), 28);
     // No step half-way: nothing to resume.
-    const Saida status = rodar({QStringLiteral("--status"), banco->caminho()});
+    const Saida status = rodarCli({QStringLiteral("--status"), banco->caminho()});
     EXPECT_FALSE(status.linhas.join(u'\n').contains(QStringLiteral("a retomar"))) << status.linhas.join(u'\n').toStdString();
-    const Saida depois = rodar({QStringLiteral("--sem-copia"), banco->caminho()});
+    const Saida depois = rodarCli({QStringLiteral("--sem-copia"), banco->caminho()});
     EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
     EXPECT_EQ(banco->versao(), QStringLiteral("28"));
 }
@@ -357,12 +333,9 @@ TEST(Cli, SigtermTerminaAoFimDoPassoEmAndamento)
 TEST(Cli, PreviaQueNaoPodeSerEscritaSaiComErro)
 {
     const auto banco = bancoNaVersao(0);
-    QProcess p;
-    p.setStandardOutputFile(QStringLiteral("/dev/full"));
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sql"), banco->caminho()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Não foi possível escrever a prévia")));
+    const Saida s = rodarCli({QStringLiteral("--sql"), banco->caminho()}, {.saidaEm = QStringLiteral("/dev/full")});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Não foi possível escrever a prévia")));
 }
 
 // A path with accents and blanks works whatever the locale says.
@@ -375,15 +348,10 @@ TEST(Cli, CaminhoComAcentosEmQualquerLocale)
     ASSERT_TRUE(QFile::rename(banco->caminho(), caminho));
     for (const QString& n : QDir(banco->pasta()).entryList({QStringLiteral("update*.sql")}, QDir::Files))
         QFile::copy(QDir(banco->pasta()).filePath(n), pasta + u'/' + n);
-    QProcess p;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    ambiente.remove(QStringLiteral("LANG"));
-    p.setProcessEnvironment(ambiente);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sem-copia"), caminho});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).endsWith(QStringLiteral("--- Versão atualizada! ---\n")));
+    const Saida s = rodarCli({QStringLiteral("--sem-copia"), caminho},
+                             {.ambiente = {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG")}});
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), QStringLiteral("--- Versão atualizada! ---"));
 }
 
 }  // namespace
@@ -429,7 +397,7 @@ TEST(Cli, RegistroDaExecucaoEDeUmaFalha)
         const auto banco = bancoNaVersao(caso.versao);
         if (!caso.preparo.isEmpty())
             banco->executar(caso.preparo);
-        const Saida s = rodar({QStringLiteral("--sem-copia"), banco->caminho()});
+        const Saida s = rodarCli({QStringLiteral("--sem-copia"), banco->caminho()});
         EXPECT_EQ(s.codigo, caso.codigo);
         if (caso.codigo == 1) {
             // The error line is the last: after it come only its own lines, joined by CR LF.
@@ -484,15 +452,10 @@ TEST(Cli, RegistroNaPastaDoUsuarioQuandoAoLadoNaoDa)
     const auto banco = bancoNaVersao(28);
     QTemporaryDir dados;
     ASSERT_EQ(std::system(QStringLiteral("chattr +i '%1'").arg(banco->pasta()).toUtf8().constData()), 0);
-    QProcess p;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados.path());
-    p.setProcessEnvironment(ambiente);
-    p.start(caminhoExe() + QStringLiteral("atualizador-cli"), {banco->caminho()});
-    p.waitForFinished(120000);
+    const Saida s = rodarCli({banco->caminho()}, {.dados = dados.path()});
     std::system(QStringLiteral("chattr -i '%1'").arg(banco->pasta()).toUtf8().constData());
-    EXPECT_EQ(p.exitCode(), 0);
-    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(s.codigo, 0);
+    const QString& erro = s.erro;
     EXPECT_TRUE(erro.contains(QStringLiteral("Registro desta execução: ") + dados.path() + QStringLiteral("/atualizador/registros/amostra-atualizacao-")))
         << erro.toStdString();
     EXPECT_FALSE(lerRegistro(erro).isEmpty());

@@ -132,14 +132,14 @@ TEST(Desligamento, ExecucaoMortaDeixaDesligadoEAProximaReliga)
     EXPECT_NE(modoDeDesligamento(banco), QStringLiteral("0"));
     EXPECT_TRUE(recusaAoConectar(banco.caminho(), QStringLiteral("COMMSVC")).contains(QStringLiteral("shutdown")));
 
-    const Saida status = rodarCli({QStringLiteral("--status"), banco.caminho()}, banco.pasta());
+    const Saida status = rodarCli({QStringLiteral("--status"), banco.caminho()}, {.pasta = banco.pasta()});
     EXPECT_EQ(status.codigo, 5) << status.erro.toStdString();
     EXPECT_TRUE(status.linhas.join(u'\n').contains(QStringLiteral("O banco de dados está desligado para uma atualização")))
         << status.linhas.join(u'\n').toStdString();
     EXPECT_TRUE(status.linhas.join(u'\n').contains(QStringLiteral("gfix -online -user SYSDBA -password SENHA ")
                                                    + banco.caminho()));
 
-    const Saida r = rodarCli({QStringLiteral("--sem-copia"), banco.caminho()}, banco.pasta());
+    const Saida r = rodarCli({QStringLiteral("--sem-copia"), banco.caminho()}, {.pasta = banco.pasta()});
     EXPECT_EQ(r.codigo, 0) << r.erro.toStdString();
     // The log is the resumed run's own; its record notes the shutdown it found.
     EXPECT_EQ(r.linhas.mid(0, 6), abertura(6));
@@ -182,7 +182,7 @@ TEST_P(RestosDeCopia, TravaDeCopiaEncerradaEParcialRemovidaAntesDeTudo)
     ASSERT_TRUE(QFileInfo::exists(delta));
     ASSERT_EQ(banco.valor(QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE")), QStringLiteral("1"));
 
-    const Saida r = rodarCli({QStringLiteral("--sem-copia"), banco.caminho()}, banco.pasta());
+    const Saida r = rodarCli({QStringLiteral("--sem-copia"), banco.caminho()}, {.pasta = banco.pasta()});
     EXPECT_EQ(r.codigo, 0) << r.erro.toStdString();
     EXPECT_EQ(r.linhas.mid(0, 6), abertura(0));
     EXPECT_EQ(r.linhas.mid(6, 2),

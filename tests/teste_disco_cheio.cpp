@@ -77,13 +77,13 @@ TEST(DiscoCheio, ComMaisEspacoAProximaExecucaoChegaA28ComTodasAsLinhas)
         for (const QString& nome : arquivos)
             ASSERT_TRUE(QFile::copy(QDir(amostra.pasta()).filePath(nome), disco.pasta() + u'/' + nome));
 
-        const Saida cheio = rodarCli({QStringLiteral("--sem-copia"), banco}, disco.pasta());
+        const Saida cheio = rodarCli({QStringLiteral("--sem-copia"), banco}, {.pasta = disco.pasta()});
         EXPECT_TRUE(cheio.codigo == 1 || cheio.codigo == 2) << cheio.codigo << " " << cheio.erro.toStdString();
         EXPECT_FALSE(cheio.linhas.isEmpty() && cheio.erro.isEmpty());
 
         ASSERT_TRUE(disco.aumentar(64 * 1024));
-        const Saida depois = rodarCli({QStringLiteral("--sem-copia"), banco}, disco.pasta());
-        ASSERT_EQ(depois.codigo, 0) << depois.erro.toStdString() << "\n" << depois.linhas.join(u'\n').toStdString();
+        const Saida depois = rodarCli({QStringLiteral("--sem-copia"), banco}, {.pasta = disco.pasta()});
+        ASSERT_EQ(depois.codigo, 0) << resumo(depois);
         EXPECT_EQ(BancoDeTeste(banco).versao(), QStringLiteral("28"));
         EXPECT_EQ(diferencas(descreverLinhas(banco), referenciaDaVersaoFinal().linhas), QString());
     }

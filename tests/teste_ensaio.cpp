@@ -60,15 +60,20 @@ QStringList registros(const BancoDeTeste& banco)
     return QDir(banco.pasta()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
 }
 
+void conferirIgual(const Retrato& antes, const Retrato& depois)
+{
+    EXPECT_EQ(diferencas(antes.esquema, depois.esquema), QString());
+    EXPECT_EQ(diferencas(antes.linhas, depois.linhas), QString());
+    EXPECT_EQ(antes.arquivos, depois.arquivos);
+}
+
 void esperarSemRascunhoEIgual(const BancoDeTeste& banco, const Retrato& antes)
 {
     EXPECT_EQ(rascunhos(banco), QStringList());
     Retrato depois = retratar(banco);
     // The rehearsal's record is the one file it adds.
     depois.arquivos.removeIf([](const QString& n) { return n.contains(QStringLiteral("-ensaio-")) && n.endsWith(u".log"); });
-    EXPECT_EQ(diferencas(antes.esquema, depois.esquema), QString());
-    EXPECT_EQ(diferencas(antes.linhas, depois.linhas), QString());
-    EXPECT_EQ(antes.arquivos, depois.arquivos);
+    conferirIgual(antes, depois);
 }
 
 // The lines after the run's log: outcome, each step's time, the copy's and
@@ -119,8 +124,8 @@ TEST(Ensaio, NaAmostraEnaAmostraDerivadaChegaA28SemAlterarNada)
         if (derivado)
             derivar(banco);
         const Retrato antes = retratar(banco);
-        const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, banco.pasta());
-        ASSERT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+        const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, {.pasta = banco.pasta()});
+        ASSERT_EQ(s.codigo, 0) << resumo(s);
         EXPECT_TRUE(s.linhas.contains(QStringLiteral("--- Versão atualizada! ---")));
         conferirResumo(s.linhas,
                        QStringLiteral("Resultado do ensaio: a atualização levaria o banco de dados da versão 0 à versão 28 "
@@ -160,8 +165,8 @@ TEST(Ensaio, ArquivoDeAtualizacaoQuebradoDeUmPassoPosteriorSaiComUmNomeandoOPass
     arquivo.write("create table ESTA_NAO_PASSA (A inteiro_que_nao_existe)^\n");
     arquivo.close();
     const Retrato antes = retratar(banco);
-    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, banco.pasta());
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, {.pasta = banco.pasta()});
+    EXPECT_EQ(s.codigo, 1) << resumo(s);
     // The outcome repeats the step's error line, which may span lines.
     const QString texto = s.linhas.join(u'\n');
     const qsizetype erro = texto.lastIndexOf(QStringLiteral("\n  Erro: "));
@@ -180,8 +185,8 @@ TEST(Ensaio, ErroQueTerminaAExecucaoSaiComDoisERemoveACopia)
     banco.executar(QStringLiteral("CREATE TABLE INFO (PARAM VARCHAR(32) NOT NULL PRIMARY KEY, VALOR VARCHAR(64) NOT NULL)"));
     banco.executar(QStringLiteral("insert into INFO values ('VERSAO', 'vinte')"));
     const Retrato antes = retratar(banco);
-    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, banco.pasta());
-    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, {.pasta = banco.pasta()});
+    EXPECT_EQ(s.codigo, 2) << resumo(s);
     ASSERT_FALSE(s.linhas.isEmpty());
     EXPECT_EQ(s.linhas.last(), Ensaio::linhaDeFim);
     EXPECT_TRUE(s.linhas.join(u'\n').contains(QStringLiteral("Resultado do ensaio: a atualização terminaria com o erro: ")));
@@ -230,10 +235,10 @@ TEST(Ensaio, CopiaQueUmEnsaioInterrompidoDeixouERemovida)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("metade de uma cópia");
     }
-    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, banco.pasta());
+    const Saida s = rodarCli({QStringLiteral("--ensaio"), banco.caminho()}, {.pasta = banco.pasta()});
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
     EXPECT_TRUE(s.linhas.contains(QStringLiteral("Removida a cópia temporária que um ensaio interrompido deixou: %1.").arg(deixada)))
-        << s.linhas.join(u'\n').toStdString();
+        << resumo(s);
     EXPECT_FALSE(QFile::exists(deixada));
     EXPECT_TRUE(QFile::exists(emUso));
 }
@@ -252,17 +257,17 @@ TEST(Ensaio, PeloServidorChegaA28SemAlterarNadaNemDeixarACopia)
     aplicacao.params = {QStringLiteral("user_name=CONFIGAPP"), QStringLiteral("password=") + senhaDoBanco(),
                         QStringLiteral("lc_ctype=ISO8859_1")};
     aplicacao.open();
-    const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, banco.pasta());
+    const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, {.pasta = banco.pasta()});
     aplicacao.close();
-    ASSERT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+    ASSERT_EQ(s.codigo, 0) << resumo(s);
     EXPECT_EQ(s.linhas.value(1),
               QStringLiteral("Aviso: O banco de dados está em uso por outras conexões; o ensaio segue numa cópia, mas a "
                              "atualização real não começaria assim. Pare os serviços e programas que usam o banco (o "
                              "serviço de comunicação, o configurador e o cliente) e execute de novo."));
-    EXPECT_TRUE(s.linhas.join(u'\n').contains(QStringLiteral("CONFIGAPP"))) << s.linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(s.linhas.join(u'\n').contains(QStringLiteral("CONFIGAPP"))) << resumo(s);
     EXPECT_TRUE(s.linhas.contains(QStringLiteral("Cópia temporária para o ensaio: %1/amostra-ensaio.rascunho.")
                                       .arg(banco.pasta())))
-        << s.linhas.join(u'\n').toStdString();
+        << resumo(s);
     conferirResumo(s.linhas,
                    QStringLiteral("Resultado do ensaio: a atualização levaria o banco de dados da versão 0 à versão 28 "
                                   "sem erros."),
@@ -286,27 +291,25 @@ TEST(Ensaio, PeloServidorCopiaDeixadaEApagadaECopiaEmUsoRecusa)
         outroEnsaio.params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + senhaDoBanco()};
         if (emUso)
             outroEnsaio.open();
-        const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, banco.pasta());
+        const Saida s = rodarCli({QStringLiteral("--ensaio"), QStringLiteral("127.0.0.1:") + banco.caminho()}, {.pasta = banco.pasta()});
         if (emUso) {
-            EXPECT_EQ(s.codigo, 3) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+            EXPECT_EQ(s.codigo, 3) << resumo(s);
             EXPECT_TRUE(s.erro.contains(QStringLiteral("Outro ensaio deste banco de dados está em andamento"))) << s.erro.toStdString();
             EXPECT_EQ(s.linhas.value(s.linhas.size() - 1), Ensaio::linhaSemCopia);
             outroEnsaio.close();
             EXPECT_TRUE(QFile::exists(deixada));
             QFile::remove(deixada);
         } else {
-            EXPECT_EQ(s.codigo, 0) << s.erro.toStdString() << s.linhas.join(u'\n').toStdString();
+            EXPECT_EQ(s.codigo, 0) << resumo(s);
             EXPECT_TRUE(s.linhas.contains(
                 QStringLiteral("Removida a cópia temporária que um ensaio interrompido deixou: %1.").arg(deixada)))
-                << s.linhas.join(u'\n').toStdString();
+                << resumo(s);
             EXPECT_FALSE(QFile::exists(deixada));
         }
         Retrato depois = retratar(banco);
         depois.arquivos.removeIf([](const QString& n) { return n.endsWith(u".log"); });
         antes.arquivos.removeAll(QStringLiteral("amostra-ensaio.rascunho"));
-        EXPECT_EQ(diferencas(antes.esquema, depois.esquema), QString());
-        EXPECT_EQ(diferencas(antes.linhas, depois.linhas), QString());
-        EXPECT_EQ(depois.arquivos, antes.arquivos);
+        conferirIgual(antes, depois);
     }
 }
 

@@ -141,7 +141,7 @@ QStringList estado(const QString& banco)
 
 Saida rodar(const Caso& caso, const QStringList& argumentos)
 {
-    return rodarCli(argumentos, QString(), caso.programa);
+    return rodarCli(argumentos, {.pastaDoPrograma = caso.programa});
 }
 
 QStringList consultas(const Caso& caso)
@@ -162,21 +162,21 @@ void chegaA28(const Caso& caso)
     const Saida status = rodar(caso, {QStringLiteral("--status"), caso.nome()});
 
     const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.nome()});
-    ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << textoDe(run).toStdString();
+    ASSERT_EQ(run.codigo, 0) << "a execução não chegou à versão 28:\n" << resumo(run);
     // --status ends with 5 while there are steps to apply (the run applied some), as it always does.
     const bool aplicouPassos = !run.linhas.filter(QRegularExpression(QStringLiteral("^Aplicando atualizações para a versão "))).isEmpty();
     for (const auto& [opcao, s, codigo] : {std::tuple{"--ensaio", &ensaio, run.codigo},
                                            std::tuple{"--status", &status, aplicouPassos ? 5 : run.codigo}}) {
-        EXPECT_EQ(s->codigo, codigo) << opcao << ":\n" << textoDe(*s).toStdString();
+        EXPECT_EQ(s->codigo, codigo) << opcao << ":\n" << resumo(*s);
         for (const QString& aviso : run.linhas.filter(QRegularExpression(QStringLiteral("^Aviso: "))))
             EXPECT_TRUE(s->linhas.contains(aviso)) << opcao << " não diz \"" << aviso.toStdString() << "\":\n"
-                                                   << textoDe(*s).toStdString();
+                                                   << resumo(*s);
     }
     ASSERT_FALSE(run.linhas.isEmpty());
     EXPECT_EQ(run.linhas.last(), QStringLiteral("--- Versão atualizada! ---"));
 
     const Saida verificacao = rodar(caso, {QStringLiteral("--verificar"), caso.nome()});
-    EXPECT_EQ(verificacao.codigo, 0) << textoDe(verificacao).toStdString();
+    EXPECT_EQ(verificacao.codigo, 0) << resumo(verificacao);
     EXPECT_EQ(diferencas(daInstalacaoAntes, objetosDaInstalacao(verificacao)), QString())
         << "os objetos da própria instalação mudaram";
     EXPECT_EQ(diferencas(mantidoAntes, consultas(caso)), QString()) << "linhas que a instalação deveria manter mudaram";
@@ -188,19 +188,19 @@ void recusado(const Caso& caso)
     const QStringList antes = estado(caso.banco);
 
     const Saida run = rodar(caso, {QStringLiteral("--sem-copia"), caso.nome()});
-    EXPECT_EQ(run.codigo, caso.codigo) << textoDe(run).toStdString();
+    EXPECT_EQ(run.codigo, caso.codigo) << resumo(run);
     EXPECT_TRUE(run.erro.contains(caso.mensagem)) << "a recusa não diz \"" << caso.mensagem.toStdString()
-                                                  << "\":\n" << textoDe(run).toStdString();
+                                                  << "\":\n" << resumo(run);
     EXPECT_FALSE(run.erro.contains(nomeDoCatalogo)) << "a recusa cita um nome interno do catálogo:\n"
                                                     << run.erro.toStdString();
     EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "a execução recusada alterou o banco";
 
     for (const QString& opcao : {QStringLiteral("--ensaio"), QStringLiteral("--status")}) {
         const Saida s = rodar(caso, {opcao, caso.nome()});
-        EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << textoDe(s).toStdString();
+        EXPECT_EQ(s.codigo, run.codigo) << opcao.toStdString() << ":\n" << resumo(s);
         EXPECT_TRUE(textoDe(s).contains(caso.mensagem)) << opcao.toStdString() << " não diz \""
                                                         << caso.mensagem.toStdString() << "\":\n"
-                                                        << textoDe(s).toStdString();
+                                                        << resumo(s);
     }
     EXPECT_EQ(diferencas(antes, estado(caso.banco)), QString()) << "--ensaio ou --status alterou o banco";
 }

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "db/firebird/Connection.h"
 #include "app/AcaoDeEnsaio.h"
 #include "app/BarraDeAndamento.h"
@@ -165,10 +166,7 @@ QStringList semOCaminhoDaCopia(const QStringList& linhas)
 // `caminho`: each log line followed by a line feed.
 QByteArray saidaDoCli(const QString& caminho)
 {
-    QProcess cli;
-    cli.start(caminhoExe() + QStringLiteral("atualizador-cli"), {caminho});
-    cli.waitForFinished(-1);
-    return cli.readAllStandardOutput();
+    return rodarCli({caminho}).bytes;
 }
 
 // The headless command's log of a run without an error line, line by line.
@@ -254,6 +252,29 @@ private:
     int descritor_ = -1;
     bool solto_ = false;
 };
+
+// Starts a run with the update button and, once the run holds at `arquivo`,
+// sets `pedido` looking for its widget and asks the window to close;
+// `depoisDoPedido` runs right after that request. Returns when the run ends.
+template <class W>
+void fecharEnquantoSegura(TJanelaMain& janela, ArquivoQueSegura& arquivo, Resposta<W>& pedido,
+                          const std::function<void()>& depoisDoPedido = {})
+{
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (!arquivo.segurando())
+            return;
+        relogio.stop();
+        pedido.iniciar();
+        janela.close();
+        if (depoisDoPedido)
+            depoisDoPedido();
+    });
+    relogio.start();
+    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    relogio.stop();
+}
 
 // Version 9's first update script file is read inside its first
 // transaction, halfway through a run from version 0.
@@ -1025,21 +1046,11 @@ TEST(Janela, FecharDuranteAExecucaoEsperaOFimDoPasso)
                 responder->click();
             },
             false);
-        QTimer relogio;
-        relogio.setInterval(10);
-        QObject::connect(&relogio, &QTimer::timeout, [&] {
-            if (!arquivo.segurando())
-                return;
-            relogio.stop();
-            resposta.iniciar();
-            janela.close();
+        fecharEnquantoSegura(janela, arquivo, resposta, [&] {
             visivelDepoisDaPergunta = janela.isVisible();
             situacaoDepoisDaPergunta = janela.barraDeAndamento->lbSituacao->text();
             arquivo.soltar();
         });
-        relogio.start();
-        esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
-        relogio.stop();
 
         EXPECT_TRUE(pergunta.contains(QStringLiteral("Uma atualização está em andamento."))) << pergunta.toStdString();
         botoes.sort();
@@ -1472,17 +1483,7 @@ TEST(Janela, PerguntaDeFecharSomeQuandoAExecucaoTermina)
             arquivo.soltar();
         },
         false);
-    QTimer relogio;
-    relogio.setInterval(10);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (!arquivo.segurando())
-            return;
-        relogio.stop();
-        espera.iniciar();
-        janela.close();
-    });
-    relogio.start();
-    esperarOFim(janela, [&] { QTest::mouseClick(janela.btAtualizar, Qt::LeftButton); });
+    fecharEnquantoSegura(janela, arquivo, espera);
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(perguntaAbertaAoTerminar);

@@ -6,17 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
+#include "apoio/LinhaDeComando.h"
 #include "apoio/Versoes.h"
 
 namespace {
 
-struct Saida {
+struct SaidaDoIsql {
     int codigo;
     QByteArray out;
     QString erro;
 };
 
-Saida rodar(const QString& programa, const QStringList& argumentos)
+SaidaDoIsql rodarIsql(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
     p.start(programa, argumentos);
@@ -26,7 +27,7 @@ Saida rodar(const QString& programa, const QStringList& argumentos)
 
 Saida previa(const BancoDeTeste& banco)
 {
-    return rodar(caminhoExe() + QStringLiteral("atualizador-cli"), {QStringLiteral("--sql"), banco.caminho()});
+    return rodarCli({QStringLiteral("--sql"), banco.caminho()});
 }
 
 // The preview run by isql on `peloIsql`, and the tool's own run on
@@ -38,7 +39,7 @@ void conferirPeloIsql(const BancoDeTeste& peloIsql, const BancoDeTeste& pelaFerr
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(script);
     f.close();
-    const Saida isql = rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+    const SaidaDoIsql isql = rodarIsql(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
                                                          QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                                          QStringLiteral("-i"), arquivo, peloIsql.caminho()});
     ASSERT_EQ(isql.codigo, 0) << isql.erro.toStdString() << isql.out.toStdString();
@@ -55,7 +56,7 @@ TEST(Previa, PeloIsqlTerminaNoMesmoBancoQueAExecucaoDaFerramenta)
     BancoDeTeste pelaFerramenta;
     const Saida p = previa(peloIsql);
     ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
-    conferirPeloIsql(peloIsql, pelaFerramenta, p.out);
+    conferirPeloIsql(peloIsql, pelaFerramenta, p.bytes);
 }
 
 // A database whose version 7 stopped after its second transaction: the
@@ -70,19 +71,19 @@ TEST(Previa, DeUmPassoInterrompidoMostraARetomada)
     }
     const Saida p = previa(peloIsql);
     ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
-    const QString texto = QString::fromUtf8(p.out);
+    const QString texto = QString::fromUtf8(p.bytes);
     const qsizetype cabecalho = texto.indexOf(QStringLiteral("/* Aplicando atualizações para a versão 7... */\n"
                                                              "/* Retomando a versão 7: transações 1 e 2 já aplicadas. */\n"
                                                              "/* Adicionando novos campos para a cópia de strings... */"));
     EXPECT_GE(cabecalho, 0) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CREATE TABLE RATEIO_GRUPOS")));
-    conferirPeloIsql(peloIsql, pelaFerramenta, p.out);
+    conferirPeloIsql(peloIsql, pelaFerramenta, p.bytes);
 }
 
 TEST(Previa, TrazCabecalhosLinhasEArquivosEmLinhaNaOrdem)
 {
     BancoDeTeste banco;
-    const QString texto = QString::fromUtf8(previa(banco).out);
+    const QString texto = QString::fromUtf8(previa(banco).bytes);
     const QStringList marcos = {
         QStringLiteral("/* Aplicando atualizações para a versão 1... */"),
         QStringLiteral("/* Criando tabela INFO... */"),
@@ -112,7 +113,7 @@ TEST(Previa, BancoNaUltimaVersaoNaoTemComandoENadaMuda)
     const QStringList linhasAntes = descreverLinhas(banco);
     const Saida p = previa(banco);
     EXPECT_EQ(p.codigo, 0);
-    for (const QByteArray& linha : p.out.split('\n'))
+    for (const QByteArray& linha : p.bytes.split('\n'))
         EXPECT_TRUE(linha.isEmpty() || linha.startsWith("/* ")) << linha.toStdString();
     EXPECT_EQ(diferencas(descreverLinhas(banco), linhasAntes), QString());
 }
@@ -149,7 +150,7 @@ TEST(Previa, NumBancoEmWin1252PeloIsqlGuardaCadaCaractere)
     f.close();
     const QStringList isql{QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i")};
-    const Saida preparo = rodar(QStringLiteral("isql-fb"), isql + QStringList{acentos, modelo});
+    const SaidaDoIsql preparo = rodarIsql(QStringLiteral("isql-fb"), isql + QStringList{acentos, modelo});
     ASSERT_EQ(preparo.codigo, 0) << preparo.erro.toStdString();
     const QString textos = QStringLiteral("select list(hash(cast(DESCRICAO as varchar(64) character set utf8)), ',')"
                                           " from (select DESCRICAO from EQUIPAMENTOS order by EQUIP_ID)");
@@ -159,13 +160,13 @@ TEST(Previa, NumBancoEmWin1252PeloIsqlGuardaCadaCaractere)
     BancoDeTeste pelaFerramenta(modelo);
     const Saida p = previa(peloIsql);
     ASSERT_EQ(p.codigo, 0) << p.erro.toStdString();
-    EXPECT_TRUE(p.out.contains("alter table equipamentos add descricao2 varchar(64) character set WIN1252;")) << p.out.toStdString();
+    EXPECT_TRUE(p.bytes.contains("alter table equipamentos add descricao2 varchar(64) character set WIN1252;")) << p.bytes.toStdString();
     const QString arquivo = peloIsql.pasta() + QStringLiteral("/previa.sql");
     QFile script(arquivo);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(p.out);
+    script.write(p.bytes);
     script.close();
-    const Saida porIsql = rodar(QStringLiteral("isql-fb"), isql + QStringList{arquivo, peloIsql.caminho()});
+    const SaidaDoIsql porIsql = rodarIsql(QStringLiteral("isql-fb"), isql + QStringList{arquivo, peloIsql.caminho()});
     ASSERT_EQ(porIsql.codigo, 0) << porIsql.erro.toStdString() << porIsql.out.toStdString();
     const ResultadoDaExecucao r = executarAtualizacao(pelaFerramenta.caminho());
     ASSERT_EQ(r.fim, Atualizador::Fim::atualizado) << r.erro.toStdString();
@@ -181,7 +182,7 @@ TEST(Previa, ArquivoAusenteEUmErroSemScriptPelaMetade)
     const Saida p = previa(banco);
     EXPECT_EQ(p.codigo, 2);
     EXPECT_TRUE(p.erro.contains(QStringLiteral("update6_4.sql"))) << p.erro.toStdString();
-    EXPECT_TRUE(p.out.isEmpty());
+    EXPECT_TRUE(p.bytes.isEmpty());
 }
 
 }  // namespace
