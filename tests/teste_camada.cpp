@@ -11,7 +11,7 @@
 #include "db/firebird/Statement.h"
 #include "db/firebird/VersaoDoServidor.h"
 #include "migrations/Passo.h"
-#include "motor/Forma.h"
+#include "motor/catalogo/Forma.h"
 
 namespace {
 
