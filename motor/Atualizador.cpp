@@ -8,7 +8,6 @@
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
-#include "motor/Catalogo.h"
 #include "motor/Conexoes.h"
 #include "motor/Conferencia.h"
 #include "motor/ConjuntosDosTextos.h"
@@ -147,10 +146,8 @@ int Atualizador::lerVersao(TmodDatabase& modulo)
     if (!existeTabela(modulo, QStringLiteral("INFO")))
         return 0;
     if (!temLinhaDaVersao(modulo)) {
-        Catalogo catalogo(modulo);
-        const Passo& primeiro = passoDaVersao(1);
-        if (std::ranges::all_of(primeiro.rastros.front().vestigios,
-                                [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
+        const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+        if (diferencas(lerFormaDoBanco(modulo), estados.naVersao(1), estados.tocadosPor(1)).empty())
             return 0;
         throw Erro(semLinhaDaVersao());
     }

@@ -14,6 +14,7 @@
 #include "db/firebird/Transaction.h"
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
+#include "motor/EstadosEsperados.h"
 #include "motor/NomesDaInstalacao.h"
 #include "motor/RemocoesDosPassos.h"
 
@@ -53,21 +54,6 @@ QStringList primeiraColuna(TmodDatabase& modulo, const QString& consulta)
     for (const QStringList& l : lerLinhas(modulo, consulta))
         valores << l.value(0);
     return valores;
-}
-
-// Indexes, triggers, procedures and tables that a step makes or removes: not
-// the installation's.
-const QSet<QString>& objetosDosPassos()
-{
-    static const QSet<QString> nomes = [] {
-        QSet<QString> n;
-        for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
-            for (const Rastro& r : passoDaVersao(v).rastros)
-                for (const Vestigio& x : r.vestigios)
-                    n.insert(QString::fromLatin1(x.nome));
-        return n;
-    }();
-    return nomes;
 }
 
 // The SQL type of a domain of the catalog, as a declaration writes it before
@@ -120,7 +106,7 @@ public:
                  "select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$CONSTRAINT_TYPE) from RDB$RELATION_CONSTRAINTS rc"
                  " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
                  " where rc.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2").arg(t, c)))
-            if (!objetosDosPassos().contains(r[0]))
+            if (!nomesDosObjetosDosPassos().contains(r[0]))
                 a.problemas << QStringLiteral("%1 usa a coluna %2.%3")
                                    .arg(nomeDoMotor(r[0]) ? nomearRestricao(modulo_, r[0]).descricao
                                                           : QStringLiteral("a restrição %1 (%2)").arg(r[0], r[1]),
@@ -153,7 +139,7 @@ public:
                  " and not exists (select 1 from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
                  " order by t.RDB$TRIGGER_NAME").arg(literal(tabela)))) {
             const QString& nome = r[0];
-            if (objetosDosPassos().contains(nome) || visto(Especie::gatilho, nome, a) || visto(Especie::gatilhoAtivo, nome, a)
+            if (nomesDosObjetosDosPassos().contains(nome) || visto(Especie::gatilho, nome, a) || visto(Especie::gatilhoAtivo, nome, a)
                 || !disparaNaAtualizacao(r[1].toLongLong()))
                 continue;
             a.dependentes.push_back({Especie::gatilhoAtivo, nome, QStringLiteral("o gatilho %1").arg(nome),
@@ -179,7 +165,7 @@ private:
                  " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE in (0, 1) and %2")
                  .arg(literal(objeto), filtro))) {
             const QString& nome = r[0];
-            if (objetosDosPassos().contains(nome))
+            if (nomesDosObjetosDosPassos().contains(nome))
                 continue;
             switch (r[1].toInt()) {
             case 1: visao(nome, a); break;
@@ -199,7 +185,7 @@ private:
 
     void indice(const QString& nome, Achados& a)
     {
-        if (visto(Especie::indice, nome, a) || objetosDosPassos().contains(nome))
+        if (visto(Especie::indice, nome, a) || nomesDosObjetosDosPassos().contains(nome))
             return;
         const QStringList i = lerLinhas(modulo_, QStringLiteral(
             "select trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0), coalesce(RDB$INDEX_TYPE, 0),"
@@ -503,7 +489,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
                  "select distinct trim(s.RDB$INDEX_NAME) from RDB$INDEX_SEGMENTS s join RDB$INDICES i"
                  " on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME where i.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2")
                  .arg(literal(tabela), literal(coluna))))
-            if (objetosDosPassos().contains(i) && ensaiar(modulo, t, QStringLiteral("drop index %1").arg(aspas(i))))
+            if (nomesDosObjetosDosPassos().contains(i) && ensaiar(modulo, t, QStringLiteral("drop index %1").arg(aspas(i))))
                 return {};
         if (ensaiar(modulo, t, QStringLiteral("alter table %1 drop %2").arg(aspas(tabela), aspas(coluna)))
             || ensaiar(modulo, t, QStringLiteral("alter table %1 add %2 %3").arg(aspas(tabela), aspas(coluna), tipoConvertido)))
@@ -647,11 +633,9 @@ bool recriarDependentes(const CanalDaExecucao& canal)
 
 bool recriarDependentesDeixados(const CanalDaExecucao& canal, const Passo& primeiro, int aplicadas)
 {
-    int transacao = 1;
-    for (const Acao& acao : primeiro.acoes) {
-        transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
-        if (acao.tipo == Tipo::recriarDependentes && transacao > aplicadas)
+    const std::vector<int> transacoes = transacoesDasAcoes(primeiro);
+    for (size_t i = 0; i < primeiro.acoes.size(); ++i)
+        if (primeiro.acoes[i].tipo == Tipo::recriarDependentes && transacoes[i] > aplicadas)
             return false;
-    }
     return recriarDependentes(canal);
 }

@@ -421,26 +421,30 @@ bool tabelaTemLinha(const Leitura& m, const QMap<QString, QString>& o, const QSt
     return existe;
 }
 
-void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Vestigio>& linhas)
+void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<LinhasVigiadas>& linhas)
 {
-    for (const Vestigio& v : linhas) {
-        const QString tabela = QString::fromLatin1(v.nome), detalhe = QString::fromLatin1(v.detalhe);
-        if (v.objeto == Objeto::linha) {
+    for (const LinhasVigiadas& l : linhas) {
+        const QString tabela = QString::fromLatin1(l.tabela), detalhe = QString::fromLatin1(l.detalhe);
+        switch (l.quais) {
+        case LinhasVigiadas::queSatisfazem:
             if (tabelaTemLinha(m, o, tabela, detalhe))
                 o.insert(QStringLiteral("linha|%1|%2").arg(tabela, detalhe), QStringLiteral("presente"));
-        } else if (v.objeto == Objeto::linhasCopiadas) {
+            break;
+        case LinhasVigiadas::copiadas: {
             const QString nome = QStringLiteral("linhas|%1|%2").arg(tabela, detalhe);
             if (!tabelaTemLinha(m, o, detalhe, QStringLiteral("1 = 1")))
                 o.insert(nome, Forma::indeterminado);
             else if (tabelaTemLinha(m, o, tabela, QStringLiteral("1 = 1")))
                 o.insert(nome, QStringLiteral("presentes"));
+            break;
+        }
         }
     }
 }
 
 }  // namespace
 
-Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas)
+Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas)
 {
     Transaction& t = CriarTransacao(modulo);
     const auto fim = qScopeGuard([&] {

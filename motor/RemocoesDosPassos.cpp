@@ -5,20 +5,10 @@
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
 #include "motor/Atualizador.h"
+#include "motor/EstadosEsperados.h"
 #include "motor/NomesDaInstalacao.h"
 
 namespace {
-
-// Indexes, procedures, triggers and keys that a step makes: not the installation's.
-QSet<QString> dosPassos()
-{
-    QSet<QString> nomes;
-    for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
-        for (const Rastro& r : passoDaVersao(v).rastros)
-            for (const Vestigio& x : r.vestigios)
-                nomes.insert(QString::fromLatin1(x.nome));
-    return nomes;
-}
 
 QString especieDoDependente(int tipo)
 {
@@ -72,18 +62,20 @@ void chavesQueReferenciam(TmodDatabase& modulo, const QString& chave, int versao
 
 QStringList impedimentosDasRemocoes(TmodDatabase& modulo, int versao)
 {
-    const QSet<QString> passos = dosPassos();
+    const QSet<QString>& passos = nomesDosObjetosDosPassos();
     QStringList impedimentos;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
-        for (const Rastro& r : passoDaVersao(v).rastros)
-            for (const Vestigio& x : r.vestigios) {
-                if (x.presente)
-                    continue;
-                const QString nome = QString::fromLatin1(x.nome);
-                if (x.objeto == Objeto::indice)
-                    planosQueNomeiam(modulo, nome, v, passos, impedimentos);
-                else if (x.objeto == Objeto::restricao)
-                    chavesQueReferenciam(modulo, nome, v, passos, impedimentos);
-            }
+    const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+        const Forma depois = estados.naVersao(v);
+        for (const QString& nome : estados.naVersao(v - 1).objetos.keys()) {
+            if (depois.objetos.contains(nome))
+                continue;
+            const QString tipo = nome.section(u'|', 0, 0), objeto = nome.section(u'|', 1, 1);
+            if (tipo == u"indice")
+                planosQueNomeiam(modulo, objeto, v, passos, impedimentos);
+            else if (tipo == u"restricao")
+                chavesQueReferenciam(modulo, objeto, v, passos, impedimentos);
+        }
+    }
     return impedimentos;
 }
