@@ -17,6 +17,7 @@
 #include "motor/EstadosEsperados.h"
 #include "motor/NomesDaInstalacao.h"
 #include "motor/RemocoesDosPassos.h"
+#include "motor/VocabularioDoCatalogo.h"
 
 const QString tabelaDeDependentes = QStringLiteral("ATUALIZADOR_DEPENDENTES");
 
@@ -61,32 +62,22 @@ QStringList primeiraColuna(TmodDatabase& modulo, const QString& consulta)
 QString tipoDoDominio(const QStringList& f)
 {
     // f: type, sub-type, length, scale, precision, character length, character set, collation, segment
-    const int tipo = f[0].toInt();
+    const int codigo = f[0].toInt();
     const int sub = f[1].toInt();
     const int escala = -f[3].toInt();
     const QString precisao = f[4];
     const QString conjunto = f[6].isEmpty() ? QString() : QStringLiteral(" character set ") + f[6];
-    const auto inteiro = [&](const char* nome) {
-        if (sub == 1 || sub == 2)
-            return QStringLiteral("%1(%2, %3)").arg(sub == 1 ? u"numeric" : u"decimal", precisao).arg(escala);
-        return QString::fromLatin1(nome);
-    };
-    switch (tipo) {
-    case 7: return inteiro("smallint");
-    case 8: return inteiro("integer");
-    case 16: return inteiro("bigint");
-    case 10: return QStringLiteral("float");
-    case 27: return QStringLiteral("double precision");
-    case 12: return QStringLiteral("date");
-    case 13: return QStringLiteral("time");
-    case 35: return QStringLiteral("timestamp");
-    case 23: return QStringLiteral("boolean");
-    case 14: return QStringLiteral("char(%1)").arg(f[5].isEmpty() ? f[2] : f[5]) + conjunto;
-    case 37: return QStringLiteral("varchar(%1)").arg(f[5].isEmpty() ? f[2] : f[5]) + conjunto;
-    case 261:
+    const TipoSql* t = tipoSql(codigo);
+    if (!t)
+        throw Erro(QStringLiteral("tipo %1 desconhecido").arg(codigo));
+    const QString nome = QString::fromLatin1(t->nome).toLower();
+    if (t->exato && (sub == 1 || sub == 2))
+        return QStringLiteral("%1(%2, %3)").arg(sub == 1 ? u"numeric" : u"decimal", precisao).arg(escala);
+    if (t->texto)
+        return QStringLiteral("%1(%2)").arg(nome, f[5].isEmpty() ? f[2] : f[5]) + conjunto;
+    if (codigo == codigoDoBlob)
         return QStringLiteral("blob sub_type %1 segment size %2").arg(sub).arg(f[8]) + (sub == 1 ? conjunto : QString());
-    }
-    throw Erro(QStringLiteral("tipo %1 desconhecido").arg(tipo));
+    return nome;
 }
 
 const QString camposDoDominio = QStringLiteral(
@@ -325,27 +316,25 @@ private:
     // r: grantee, its type, privilege, grant option, column (or empty).
     void direito(const QStringList& r, const QString& objeto, int tipoDoObjeto, Achados& a)
     {
-        static const QHash<QString, QString> privilegios{
-            {QStringLiteral("S"), QStringLiteral("select")}, {QStringLiteral("I"), QStringLiteral("insert")},
-            {QStringLiteral("U"), QStringLiteral("update")}, {QStringLiteral("D"), QStringLiteral("delete")},
-            {QStringLiteral("R"), QStringLiteral("references")}, {QStringLiteral("X"), QStringLiteral("execute")}};
-        static const QHash<int, QString> quem{{1, QStringLiteral("view ")},      {2, QStringLiteral("trigger ")},
-                                              {5, QStringLiteral("procedure ")}, {8, QStringLiteral("user ")},
-                                              {13, QStringLiteral("role ")}};
         const int tipo = r[1].toInt();
-        if (!privilegios.contains(r[2]) || !quem.contains(tipo) || (tipoDoObjeto != 0 && tipoDoObjeto != 5)) {
+        const Privilegio* p = privilegio(r[2]);
+        const TipoDeObjeto* quem = tipoDeObjeto(tipo);
+        if (!p || !p->sobreTabelaOuProcedimento || !quem || !quem->palavraSql
+            || (tipoDoObjeto != codigoDaTabela && tipoDoObjeto != codigoDoProcedimento)) {
             a.problemas << QStringLiteral("o direito %1 de %2 em %3").arg(r[2], r[0], objeto);
             return;
         }
-        const QString privilegio = privilegios[r[2]] + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aspas(r[4])));
-        const QString para = r[0] == u"PUBLIC" && tipo == 8 ? QStringLiteral("PUBLIC") : quem[tipo] + aspas(r[0]);
+        const QString nome = QString::fromLatin1(p->nome);
+        const QString coluna = r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aspas(r[4]));
+        const QString palavra = QString::fromLatin1(quem->palavraSql) + u' ';
+        const QString para = r[0] == u"PUBLIC" && tipo == codigoDoUsuario ? QStringLiteral("PUBLIC") : palavra + aspas(r[0]);
         const QString texto = QStringLiteral("grant %1 on %2%3 to %4%5")
-                                  .arg(privilegio, tipoDoObjeto == 5 ? QStringLiteral("procedure ") : QString(),
+                                  .arg(nome.toLower() + coluna,
+                                       tipoDoObjeto == codigoDoProcedimento ? QStringLiteral("procedure ") : QString(),
                                        aspas(objeto), para, r[3] == u"1" ? QStringLiteral(" with grant option") : QString());
         const QString descricao =
             QStringLiteral("o direito %1 de %2 em %3")
-                .arg(privilegios[r[2]].toUpper() + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r[4])),
-                     quem[tipo] + r[0], objeto);
+                .arg(nome + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r[4])), palavra + r[0], objeto);
         if (!visto(Especie::direito, texto, a))
             a.dependentes.push_back({Especie::direito, texto, descricao, {}, {texto}});
     }

@@ -7,18 +7,9 @@
 #include "motor/Atualizador.h"
 #include "motor/EstadosEsperados.h"
 #include "motor/NomesDaInstalacao.h"
+#include "motor/VocabularioDoCatalogo.h"
 
 namespace {
-
-QString especieDoDependente(int tipo)
-{
-    switch (tipo) {
-    case 1: return QStringLiteral("a visão");
-    case 2: return QStringLiteral("o gatilho");
-    case 5: return QStringLiteral("o procedimento");
-    }
-    return QStringLiteral("o objeto");
-}
 
 void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, const QSet<QString>& dosPassos,
                       QStringList& impedimentos)
@@ -28,7 +19,7 @@ void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, c
              " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE = 10 order by 1").arg(literal(indice)))) {
         if (dosPassos.contains(d[0]))
             continue;
-        const QString objeto = especieDoDependente(d[1].toInt()) + u' ' + d[0];
+        const QString objeto = especieDoObjeto(d[1].toInt()) + u' ' + d[0];
         impedimentos << QStringLiteral("%1 nomeia no seu PLAN o índice %2, que a versão %3 remove: retire a cláusula PLAN "
                                        "de %1 (ou deixe-a sem esse índice) e execute a atualização de novo")
                             .arg(objeto, indice)
