@@ -8,7 +8,7 @@
 
 #include "apoio/Apoio.h"
 #include "migrations/Passos.h"
-#include "motor/EstadosEsperados.h"
+#include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
 
