@@ -6,7 +6,6 @@
 // query or a loop) is one visible word in a row, never a branch in a helper.
 
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 class ExecucaoPasso;
@@ -107,89 +106,42 @@ constexpr Acao naRetomada(int numero, const char* linha, Tipo tipo, const char* 
     return {numero, linha, tipo, texto};
 }
 
-// What a committed transaction leaves in the database, as the catalog (or, for
-// a transaction that only writes rows, those rows) shows it. A run reads these
-// to tell where an interrupted or failed step stopped.
-enum class Objeto {
-    tabela,           // nome
-    coluna,           // nome.detalhe
-    colunaUtf8,       // nome.detalhe, of character set UTF8
-    colunaNaoNula,    // nome.detalhe, NOT NULL
-    colunaComPadrao,  // nome.detalhe, with a default
-    gerador,
-    gatilho,
-    procedimento,
-    indice,
-    restricao,        // a key by its name
-    emCascata,        // the foreign key `nome` cascades on delete
-    colacao,
-    direitoComOpcao,  // `nome` may execute `detalhe` and grant it
-    linha,            // a row of the table `nome` where `detalhe` holds
-    linhasCopiadas,   // the table `nome` holds rows, when `detalhe` holds any
+// Rows a step writes that tell its work is in, which the catalog cannot show:
+// every shape of the database (motor/Forma) reads them. What each transaction
+// leaves, rows included, is the record of shapes (motor/EstadosEsperados).
+struct LinhasVigiadas {
+    enum Quais {
+        queSatisfazem,  // a row of `tabela` where `detalhe` holds
+        copiadas,       // `tabela` holds rows, when the table `detalhe` holds any
+    };
+    Quais quais;
+    const char* tabela;
+    const char* detalhe;
 };
 
-struct Vestigio {
-    Objeto objeto;
-    const char* nome;
-    const char* detalhe = nullptr;
-    bool presente = true;  // false: the transaction removes it
-};
-
-// The traces of one transaction, in the database once it is committed; none
-// when it leaves no trace, and then `porQueRepetir` says why running it again
-// is safe.
-struct Rastro {
-    Rastro(std::initializer_list<Vestigio> v) : vestigios(v) {}
-    std::vector<Vestigio> vestigios;
-    const char* porQueRepetir = nullptr;
-};
-
-inline Rastro repetivel(const char* porQue)
+constexpr LinhasVigiadas linha(const char* tabela, const char* condicao)
 {
-    Rastro r{};
-    r.porQueRepetir = porQue;
-    return r;
+    return {LinhasVigiadas::queSatisfazem, tabela, condicao};
 }
-
-constexpr Vestigio tabela(const char* t) { return {Objeto::tabela, t}; }
-constexpr Vestigio coluna(const char* t, const char* c) { return {Objeto::coluna, t, c}; }
-constexpr Vestigio colunaUtf8(const char* t, const char* c) { return {Objeto::colunaUtf8, t, c}; }
-constexpr Vestigio colunaNaoNula(const char* t, const char* c) { return {Objeto::colunaNaoNula, t, c}; }
-constexpr Vestigio colunaComPadrao(const char* t, const char* c) { return {Objeto::colunaComPadrao, t, c}; }
-constexpr Vestigio gerador(const char* g) { return {Objeto::gerador, g}; }
-constexpr Vestigio gatilho(const char* g) { return {Objeto::gatilho, g}; }
-constexpr Vestigio procedimento(const char* p) { return {Objeto::procedimento, p}; }
-constexpr Vestigio indice(const char* i) { return {Objeto::indice, i}; }
-constexpr Vestigio restricao(const char* r) { return {Objeto::restricao, r}; }
-constexpr Vestigio emCascata(const char* fk) { return {Objeto::emCascata, fk}; }
-constexpr Vestigio colacao(const char* c) { return {Objeto::colacao, c}; }
-constexpr Vestigio direitoComOpcao(const char* usuario, const char* procedimento)
+constexpr LinhasVigiadas linhasCopiadas(const char* destino, const char* fonte)
 {
-    return {Objeto::direitoComOpcao, usuario, procedimento};
-}
-constexpr Vestigio linha(const char* t, const char* condicao) { return {Objeto::linha, t, condicao}; }
-constexpr Vestigio linhasCopiadas(const char* destino, const char* fonte)
-{
-    return {Objeto::linhasCopiadas, destino, fonte};
-}
-// What the transaction removes.
-constexpr Vestigio sem(Vestigio v)
-{
-    v.presente = !v.presente;
-    return v;
+    return {LinhasVigiadas::copiadas, destino, fonte};
 }
 
 struct Passo {
     int versao;
     std::vector<Acao> acoes;
-    // One per transaction, in order.
-    std::vector<Rastro> rastros;
+    // The rows it writes that a shape looks for, or none.
+    std::vector<LinhasVigiadas> linhas = {};
     // Written after the last commit and before the stamp, or none.
     const char* linhaAntesDoCarimbo = nullptr;
 };
 
 // How many transactions the step commits one after the other.
 int transacoesDe(const Passo& passo);
+// The transaction each row of the step runs on, 1 for the first, one number
+// per row of `acoes`; a novaTransacao row is of the transaction it commits.
+std::vector<int> transacoesDasAcoes(const Passo& passo);
 
 // Whether the row counts only when a run resumes the step at its transaction.
 bool soAoRetomar(const Acao& acao);

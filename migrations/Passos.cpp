@@ -9,6 +9,18 @@ int transacoesDe(const Passo& passo)
     return 1 + static_cast<int>(std::ranges::count(passo.acoes, Tipo::novaTransacao, &Acao::tipo));
 }
 
+std::vector<int> transacoesDasAcoes(const Passo& passo)
+{
+    std::vector<int> transacoes;
+    transacoes.reserve(passo.acoes.size());
+    int transacao = 1;
+    for (const Acao& acao : passo.acoes) {
+        transacoes.push_back(transacao);
+        transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
+    }
+    return transacoes;
+}
+
 bool soAoRetomar(const Acao& acao)
 {
     return acao.tipo == Tipo::contagemAoRetomar || acao.tipo == Tipo::scriptAoRetomar;

@@ -78,16 +78,6 @@ const Passo versao6{6, {
     {          44, "Removendo o índice da tabela de clientes...",                    sql,           "drop index IDX_CLIENTES_1"},
     {          45, "Removendo o campo de clientes antigo...",                        sql,           "alter table CLIENTES drop NOME"},
     {          46, "Renomeando campo novo de clientes...",                           sql,           "alter table CLIENTES alter column NOME2 to NOME"},
-}, {
-    {tabela("INDICES"), tabela("INDICES_LOCAIS"), tabela("MARCAS_TEMPORAIS"), tabela("CONSTANTES"),
-     tabela("CONSTANTES_VALORES"), gerador("GEN_INDICEID"), gerador("GEN_CONSTANTEID"), gerador("GEN_PASSO"),
-     gerador("GEN_FLAG"), gatilho("TRIG_CONSTANTES_1"), gatilho("TRIG_INDICES_1"), procedimento("RATEIO_CONSUMO"),
-     procedimento("RATEIO_PARAMETRO"), sem(procedimento("RATEIO_CONSUMOIND")), procedimento("RATEIO"),
-     procedimento("DISTRIBUICAO"), procedimento("GRUPO_FP_DIA"), procedimento("GRUPO_FP_MES"),
-     procedimento("GRUPO_FP_ANO"), coluna("USUARIOS", "DOCK"), colacao("UTF8_NUMERIC"), coluna("LOCAIS", "DESCRICAO2")},
-    {colunaUtf8("LOCAIS", "DESCRICAO"), sem(coluna("LOCAIS", "DESCRICAO2"))},
-    {coluna("CLIENTES", "NOME2")},
-    {colunaUtf8("CLIENTES", "NOME"), sem(indice("IDX_CLIENTES_1")), sem(coluna("CLIENTES", "NOME2"))},
 }};
 
 bool Atualizador::AtualizarVersao6() { return aplicar(versao6); }

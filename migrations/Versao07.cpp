@@ -12,7 +12,9 @@ using enum Tipo;
 
 // Six transactions: the orphan tag links are gone before the foreign keys that
 // forbid them are added, and each stage of the column move is committed before
-// the next one reads it. `is` follows the transaction of every script.
+// the next one reads it. `is` follows the transaction of every script. The
+// first transaction changes nothing a shape shows: it deletes only links to
+// channels and tags that do not exist, so run again it finds none.
 const Passo versao7{7, {
     {           1, "Removendo canais inexistentes das tags...",                     sql,           "delete from TAGS_CANAIS where CANAL_ID not in (select CANAL_ID from CANAIS)"},
     {           2, "Removendo canais inexistentes das tags...",                     sql,           "delete from TAGS_CANAIS where TAG_ID not in (select TAG_ID from TAGS)"},
@@ -193,26 +195,7 @@ const Passo versao7{7, {
     {          51, semLinha,                                                        sql,           "update DRIVERS set DLLNAME = 'SPN_BACnet.bpl' where DLLNAME = 'BrivolaSPNBACnet.bpl'"},
     {          52, "Atualizando nome das DLLs das interfaces...",                   sql,           "update INTERFACES set DLLNAME = 'ModbusRTU.bpl' where DLLNAME = 'ModbusRTUSerial.bpl'"},
 }, {
-    repetivel("deletes only links to channels and tags that do not exist: run again, it finds none"),
-    {tabela("RATEIO_GRUPOS"), tabela("RATEIO_GRUPOITENS"), tabela("RATEIO_GRUPOEXECS"),
-     indice("IDX_RATEIOGRUPOEXECS1"), tabela("RATEIO_GRUPOEXECITENS"), tabela("RATEIO_EXECCUSTOS"), tabela("TARIFAS"),
-     tabela("TARIFAS_VALORES"), gerador("GEN_RATEIOGRUPOID"), gerador("GEN_RATEIOGRUPOITEMID"),
-     gerador("GEN_RATEIOGRUPOEXECID"), gerador("GEN_RATEIOGRUPOEXECITEMID"), gerador("GEN_TARIFAID"),
-     gatilho("TRIG_LOCAIS_1"), gatilho("TRIG_RATEIOGRUPOS_1"), gatilho("TRIG_RATEIOGRUPOITENS_1"),
-     gatilho("TRIG_RATEIOGRUPOEXECS_1"), gatilho("TRIG_RATEIOGRUPOEXECITENS_1"), gatilho("TRIG_TARIFAS_1"),
-     emCascata("FK_INDICES_LOCAIS_0"), emCascata("FK_INDICES_LOCAIS_1"), restricao("FK_TAG_CANAIS_0"),
-     restricao("FK_TAG_CANAIS_1"), procedimento("RATEIO_TARIFA"), sem(indice("IDX_RATEIOS_1")),
-     sem(indice("IDX_TAGS_1")), sem(indice("IDX_USUARIOS_1")), sem(indice("IDX_VARIAVEIS_1"))},
-    {coluna("EQUIPAMENTOS", "DESCRICAO2"), coluna("INDICES", "DESCRICAO2"), coluna("INTERFACES", "DESCRICAO2"),
-     coluna("PERIODOS", "DESCRICAO2"), coluna("RATEIOS", "DESCRICAO2"), coluna("TAGS", "NOME2"),
-     coluna("USUARIOS", "DESCRICAO2"), coluna("VARIAVEIS", "DESCRICAO2"), coluna("CANAIS", "DESC2")},
-    {colunaUtf8("CANAIS", "DESCRICAO"), colunaUtf8("EQUIPAMENTOS", "DESCRICAO"), colunaUtf8("INDICES", "DESCRICAO"),
-     colunaUtf8("INTERFACES", "DESCRICAO"), colunaUtf8("PERIODOS", "DESCRICAO"), colunaUtf8("RATEIOS", "DESCRICAO"),
-     colunaUtf8("TAGS", "NOME"), colunaUtf8("USUARIOS", "DESCRICAO"), colunaUtf8("VARIAVEIS", "DESCRICAO")},
-    {sem(coluna("CANAIS", "DESC2")), sem(coluna("EQUIPAMENTOS", "DESCRICAO2")), sem(coluna("INDICES", "DESCRICAO2")),
-     sem(coluna("INTERFACES", "DESCRICAO2")), sem(coluna("PERIODOS", "DESCRICAO2")), sem(coluna("RATEIOS", "DESCRICAO2")),
-     sem(coluna("TAGS", "NOME2")), sem(coluna("USUARIOS", "DESCRICAO2")), sem(coluna("VARIAVEIS", "DESCRICAO2"))},
-    {coluna("RATEIOS", "GRUPO_ID"), coluna("RATEIOS", "CUSTO"), linha("CONFIGS", "PARAM_NAME = 'DLL_CONTA'")},
+    linha("CONFIGS", "PARAM_NAME = 'DLL_CONTA'"),
 }};
 
 bool Atualizador::AtualizarVersao7() { return aplicar(versao7); }

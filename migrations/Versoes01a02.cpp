@@ -19,8 +19,6 @@ const Passo versao1{1, {
     {4, "Criando tabela FERIADOS...",                 sql, R"(CREATE TABLE "FERIADOS" ("DATA" DATE NOT NULL, "DESCRICAO" VARCHAR(64), PRIMARY KEY ("DATA"));)"},
     {5, "Alterando permissões da tabela FERIADOS...", sql, "grant all on FERIADOS to user CLIENTAPP;"},
     {6, "Alterando trigger HISTORICOS_D...",          sql, "CREATE TRIGGER TRIG_HISTORICOS_D_2 FOR HISTORICOS_D AFTER UPDATE AS BEGIN execute procedure ATUALIZA_HISTMES new.CANAL_ID, new.DATA; END"},
-}, {
-    {tabela("INFO"), coluna("PERIODOS", "DIAS"), tabela("FERIADOS"), gatilho("TRIG_HISTORICOS_D_2")},
 }};
 
 bool Atualizador::AtualizarVersao1() { return aplicar(versao1); }
@@ -126,14 +124,9 @@ const Passo versao2{2, {
     {          93, "Inicializando dados da tabela RATEIO_EXECS...", sql,        "UPDATE RATEIO_EXECS SET VALIDADO = 'S'"},
     {          94, "Inicializando dados da tabela ALARMES...",      sql,        "UPDATE ALARMES SET RECONHECIDO = 'N'"},
 }, {
-    {gerador("GEN_TAGID"), tabela("TAGS"), indice("IDX_TAGS_1"), tabela("TAGS_CANAIS"), indice("IDX_TAGSCANAIS_1"),
-     gatilho("TRIG_TAGS_1"), gatilho("TRIG_TAGS_2"), gatilho("TRIG_RATEIOS_2"), gatilho("TRIG_RATEIOSEXEC_2"),
-     coluna("LOCAIS", "PARAM1"), coluna("LOCAIS", "PARAM5"), tabela("CONFIGS"), coluna("RATEIOS", "PARAM"),
-     coluna("RATEIO_EXECS", "VALIDADO"), gatilho("TRIG_INTERFACES_2"), gatilho("TRIG_DRIVERS_2"),
-     coluna("ALARMES", "RECONHECIDO"), procedimento("RATEIO_CONSUMOIND"), procedimento("RATEIO_DIVISAO")},
-    {linha("CONFIGS", "PARAM_NAME = 'PARAM1_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM2_NAME'"),
-     linha("CONFIGS", "PARAM_NAME = 'PARAM3_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM4_NAME'"),
-     linha("CONFIGS", "PARAM_NAME = 'PARAM5_NAME'")},
+    linha("CONFIGS", "PARAM_NAME = 'PARAM1_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM2_NAME'"),
+    linha("CONFIGS", "PARAM_NAME = 'PARAM3_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM4_NAME'"),
+    linha("CONFIGS", "PARAM_NAME = 'PARAM5_NAME'"),
 }};
 
 bool Atualizador::AtualizarVersao2() { return aplicar(versao2); }

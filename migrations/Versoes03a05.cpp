@@ -15,8 +15,6 @@ using enum Tipo;
 const Passo versao3{3, {
     {1, "Alterando permissões do DB...", sql, "grant EXECUTE ON PROCEDURE ATUALIZA_HISTDIA TO USER COMMSVC"},
     {2, semLinha,                        sql, "grant EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO USER COMMSVC"},
-}, {
-    repetivel("only grants: granting a right already held changes nothing"),
 }};
 
 bool Atualizador::AtualizarVersao3() { return aplicar(versao3); }
@@ -46,8 +44,6 @@ const Passo versao4{4, {
     {          12, semLinha,                                                   sql,           "update VARIAVEIS set VAR_ID = 201 where DESCRICAO = 'Demanda Ativa'"},
     {          13, "Adicionando primeiro período para variável de demanda...", sql,           "insert into PERIODOS(VAR_ID, STARTTIME, ENDTIME, DESCRICAO, COR, DIAS) values(201, '00:00:00', '00:00:00', 'Fora de ponta', 16711680, 255)"},
     {          14, "Adicionando segundo período para variável de demanda...",  sql,           "insert into PERIODOS(VAR_ID, STARTTIME, ENDTIME, DESCRICAO, COR, DIAS) values(201, '18:00:00', '21:00:00', 'Ponta', 255, 124)"},
-}, {
-    {direitoComOpcao("CONFIGAPP", "ATUALIZA_HISTDIA"), direitoComOpcao("CONFIGAPP", "ATUALIZA_HISTMES")},
 }};
 
 bool Atualizador::AtualizarVersao4() { return aplicar(versao4); }
@@ -55,8 +51,6 @@ bool Atualizador::AtualizarVersao4() { return aplicar(versao4); }
 // One transaction, no departures; CREATE OR ALTER makes it safe to replay.
 const Passo versao5{5, {
     {1, "Alterando Trigger de históricos horários...", sql, "CREATE or ALTER TRIGGER TRIG_HISTORICOS_H_2 FOR HISTORICOS_H ACTIVE AFTER UPDATE POSITION 0 AS begin execute procedure ATUALIZA_HISTDIA new.CANAL_ID, new.DATA; end"},
-}, {
-    repetivel("CREATE OR ALTER TRIGGER: run again, it defines the same trigger"),
 }};
 
 bool Atualizador::AtualizarVersao5() { return aplicar(versao5); }

@@ -68,11 +68,8 @@ const Passo versao8{8, {
     {foraDaTabela, semLinha, semDependentes, "PERIODOS.STARTTIME,PERIODOS.ENDTIME,PERIODOS.DIAS"},
     {7, "Excluindo campos da tabela PERIODOS...", script, "alter table PERIODOS drop STARTTIME;^ alter table PERIODOS drop ENDTIME;^ alter table PERIODOS drop DIAS;"},
 }, {
-    {tabela("PERIODOS_SEGMENTOS"), colunaNaoNula("RATEIOS", "GRUPO_ID")},
-    {gerador("GEN_SEGMENTOID"), gatilho("TRIG_PERIODOS_SEGMENTOS_1")},
-    // Without periods it inserts nothing, and running it again inserts nothing.
-    {linhasCopiadas("PERIODOS_SEGMENTOS", "PERIODOS")},
-    {sem(coluna("PERIODOS", "STARTTIME")), sem(coluna("PERIODOS", "ENDTIME")), sem(coluna("PERIODOS", "DIAS"))},
+    // Without periods the copy inserts nothing, and running it again inserts nothing.
+    linhasCopiadas("PERIODOS_SEGMENTOS", "PERIODOS"),
 }};
 
 bool Atualizador::AtualizarVersao8() { return aplicar(versao8); }
@@ -86,9 +83,6 @@ const Passo versao9{9, {
     {foraDaTabela, semLinha, novaTransacao},
     {4, "Modificando permissões para o procedimento RATEIO_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_DEMANDA TO CONFIGAPP"},
     {5, "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_TARIFA_DEMANDA TO CONFIGAPP"},
-}, {
-    {procedimento("RATEIO_DEMANDA"), procedimento("RATEIO_TARIFA_DEMANDA")},
-    repetivel("only grants: granting a right already held changes nothing"),
 }};
 
 bool Atualizador::AtualizarVersao9() { return aplicar(versao9); }
@@ -97,8 +91,6 @@ const Passo versao10{10, {
     {1, "Criando índice IDX_ALARMES_DATA_DESC...", sql, "CREATE DESCENDING INDEX IDX_ALARMES_DATA_DESC ON ALARMES (DATA)"},
     {2, "Criando tabela STATUS_EQUIPS...", sql, "CREATE TABLE STATUS_EQUIPS ( EQUIP_ID integer, STATUS smallint, TEXTO varchar(100), FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID) ON UPDATE CASCADE ON DELETE CASCADE );"},
     {3, "Modificando permissões para a tabela STATUS_EQUIPS...", sql, "grant all on STATUS_EQUIPS to user CONFIGAPP, COMMSVC;"},
-}, {
-    {indice("IDX_ALARMES_DATA_DESC"), tabela("STATUS_EQUIPS")},
 }};
 
 bool Atualizador::AtualizarVersao10() { return aplicar(versao10); }
@@ -108,8 +100,6 @@ const Passo versao11{11, {
     {2, "Modificando permissões para a tabela ONLINE_EQUIPS...", sql, "grant all on ONLINE_EQUIPS to user CONFIGAPP, COMMSVC;"},
     {3, "Criando tabela ONLINE_VALUES...", sql, "CREATE TABLE ONLINE_VALUES ( EQUIP_ID integer NOT NULL, VAR varchar(128) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_BR, VALOR varchar(128) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_BR );"},
     {4, "Modificando permissões para a tabela ONLINE_VALUES...", sql, "grant all on ONLINE_VALUES to user CONFIGAPP, COMMSVC;"},
-}, {
-    {tabela("ONLINE_EQUIPS"), tabela("ONLINE_VALUES")},
 }};
 
 bool Atualizador::AtualizarVersao11() { return aplicar(versao11); }
@@ -120,9 +110,6 @@ const Passo versao12{12, {
     firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ADD VALIDADE Timestamp DEFAULT CURRENT_TIMESTAMP NOT NULL;"),
     firebird3(1, novaTransacao),
     firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ALTER VALIDADE DROP DEFAULT"),
-}, {
-    {coluna("ONLINE_EQUIPS", "VALIDADE"), colunaComPadrao("ONLINE_EQUIPS", "VALIDADE")},
-    {sem(colunaComPadrao("ONLINE_EQUIPS", "VALIDADE"))},
 }};
 
 bool Atualizador::AtualizarVersao12() { return aplicar(versao12); }

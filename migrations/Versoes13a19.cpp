@@ -38,9 +38,6 @@ const Passo versao13{13, {
     // Firebird 3: the default of action 3 goes, now that the column is committed; the update then finds no null.
     firebird3(4, "Ativando usuários do banco...", sql, "ALTER TABLE USUARIOS ALTER ATIVO DROP DEFAULT"),
     {4, semLinha, sql, "UPDATE USUARIOS SET ATIVO = 1 WHERE ATIVO IS NULL;"},
-}, {
-    {tabela("LOG_USUARIOS"), coluna("USUARIOS", "ATIVO"), colunaComPadrao("USUARIOS", "ATIVO")},
-    {sem(colunaComPadrao("USUARIOS", "ATIVO"))},
 }};
 
 bool Atualizador::AtualizarVersao13() { return aplicar(versao13); }
@@ -65,11 +62,6 @@ const Passo versao14{14, {
     firebird3(8, "Setando valores default TIPO e PARENT_ID para a tabela TAGS...", sql, "ALTER TABLE TAGS ALTER TIPO DROP DEFAULT"),
     firebird3(8, sql, "ALTER TABLE TAGS ALTER PARENT_ID DROP DEFAULT"),
     {8, semLinha, sql, "UPDATE TAGS T SET T.PARENT_ID = -1, T.TIPO = 1 WHERE T.PARENT_ID IS NULL;"},
-}, {
-    {coluna("TAGS", "TIPO"), colunaComPadrao("TAGS", "TIPO"), coluna("TAGS", "PARENT_ID"),
-     colunaComPadrao("TAGS", "PARENT_ID")},
-    {procedimento("DISTRIBUICAO_TAG")},
-    {sem(colunaComPadrao("TAGS", "TIPO")), sem(colunaComPadrao("TAGS", "PARENT_ID"))},
 }};
 
 bool Atualizador::AtualizarVersao14() { return aplicar(versao14); }
@@ -77,8 +69,6 @@ bool Atualizador::AtualizarVersao14() { return aplicar(versao14); }
 const Passo versao15{15, {
     {1, "Criando tabela STATUS_COMM...", sql, "CREATE TABLE STATUS_COMM ( ID integer, MENSAGEM varchar(256) );"},
     {2, "Modificando permissões para a tabela STATUS_COMM...", sql, "grant all on STATUS_COMM to user CONFIGAPP, COMMSVC;"},
-}, {
-    {tabela("STATUS_COMM")},
 }};
 
 bool Atualizador::AtualizarVersao15() { return aplicar(versao15); }
@@ -102,9 +92,7 @@ const Passo versao16{16, {
     {13, "Alterando tabela CANAIS...", sql, "ALTER TABLE CANAIS DROP CONSTRAINT FK_CANAIS_3"},
     {14, semLinha, sql, "alter table CANAIS add constraint FK_CANAIS_0 foreign key (LOCAL_ID) references LOCAIS (LOCAL_ID) on update CASCADE on delete SET NULL"},
 }, {
-    {coluna("LOCAIS", "PARAM6"), coluna("LOCAIS", "PARAM10"), linha("CONFIGS", "PARAM_NAME = 'PARAM6_NAME'"),
-     linha("CONFIGS", "PARAM_NAME = 'PARAM10_NAME'"), sem(colunaNaoNula("RATEIO_PARTICIPANTES", "RATEIO_ID")),
-     sem(colunaNaoNula("RATEIO_PARTICIPANTES", "LOCAL_ID")), sem(restricao("FK_CANAIS_3")), restricao("FK_CANAIS_0")},
+    linha("CONFIGS", "PARAM_NAME = 'PARAM6_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_NAME'"),
 }};
 
 bool Atualizador::AtualizarVersao16() { return aplicar(versao16); }
@@ -112,8 +100,6 @@ bool Atualizador::AtualizarVersao16() { return aplicar(versao16); }
 const Passo versao17{17, {
     {foraDaTabela, semLinha, vincularIs},
     {1, "Modificando o procedimento RATEIO_PARAMETRO...", arquivoScript, "update17_0.sql", Pasta::exe},
-}, {
-    repetivel("the file redefines the procedure with CREATE OR ALTER: run again, it defines the same one"),
 }};
 
 bool Atualizador::AtualizarVersao17() { return aplicar(versao17); }
@@ -121,7 +107,7 @@ bool Atualizador::AtualizarVersao17() { return aplicar(versao17); }
 const Passo versao18{18, {
     {1, "Adicionando unidades de parâmetros em CONFIGS...", laco, nullptr, Pasta::trabalho, inserirUnidades},
 }, {
-    {linha("CONFIGS", "PARAM_NAME = 'PARAM1_UNIDADE'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_UNIDADE'")},
+    linha("CONFIGS", "PARAM_NAME = 'PARAM1_UNIDADE'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_UNIDADE'"),
 }};
 
 bool Atualizador::AtualizarVersao18() { return aplicar(versao18); }
@@ -141,11 +127,6 @@ const Passo versao19{19, {
     {8, "Criando tabela PARAMSEXPORTACAO...", sql, "CREATE TABLE PARAMSEXPORTACAO (EQUIP_ID integer NOT NULL, LUC varchar(32), SUBESTACAO varchar(32), MEDIDOR varchar(32), CONSTRAINT PK_PARAMSEXPORTACAO_0 PRIMARY KEY (EQUIP_ID))"},
     {9, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO ADD CONSTRAINT FK_PARAMSEXPORTACAO_0 FOREIGN KEY (EQUIP_ID) REFERENCES EQUIPAMENTOS (EQUIP_ID) ON UPDATE CASCADE ON DELETE CASCADE"},
     {10, semLinha, sql, "grant all on PARAMSEXPORTACAO to user CONFIGAPP, COMMSVC"},
-}, {
-    {gerador("GEN_TOTALIZADOR")},
-    {tabela("TOTALIZADORES")},
-    {tabela("TOTALIZADORES_ANTERIORES")},
-    {tabela("PARAMSEXPORTACAO")},
 }};
 
 bool Atualizador::AtualizarVersao19() { return aplicar(versao19); }

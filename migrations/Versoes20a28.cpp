@@ -20,10 +20,7 @@ const Passo versao20{20, {
     {foraDaTabela, semLinha, novaTransacao},
     {3, "Atualizando tabela LOCAIS...", sql, "ALTER TABLE LOCAIS ADD GOSOFT_BLOCO Char(4)"},
     {4, semLinha, sql, "ALTER TABLE LOCAIS ADD GOSOFT_UNIDADE Char(6)"},
-}, {
-    {coluna("CLIENTES", "GOSOFT_BLOCO"), coluna("CLIENTES", "GOSOFT_UNIDADE")},
-    {coluna("LOCAIS", "GOSOFT_BLOCO"), coluna("LOCAIS", "GOSOFT_UNIDADE")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao20() { return aplicar(versao20); }
 
@@ -56,19 +53,7 @@ const Passo versao21{21, {
     {10, semLinha, sql, "ALTER TABLE TOTALIZADORES_ANTERIORES DROP CONSTRAINT PK_TOTALIZADORESANTERIORES_0"},
     {foraDaTabela, semLinha, novaTransacao},
     {11, "Criando generator...", sql, "CREATE GENERATOR GEN_TOTALIZADOR_VARID"},
-}, {
-    {coluna("TOTALIZADORES", "VAR_ID"), colunaComPadrao("TOTALIZADORES", "VAR_ID")},
-    {sem(colunaComPadrao("TOTALIZADORES", "VAR_ID"))},
-    {coluna("TOTALIZADORES", "LOCAL_ID")},
-    {restricao("FK_TOTALIZADORES_1")},
-    {sem(restricao("PK_TOTALIZADORES_0"))},
-    {coluna("TOTALIZADORES_ANTERIORES", "VAR_ID"), colunaComPadrao("TOTALIZADORES_ANTERIORES", "VAR_ID")},
-    {sem(colunaComPadrao("TOTALIZADORES_ANTERIORES", "VAR_ID"))},
-    {coluna("TOTALIZADORES_ANTERIORES", "LOCAL_ID")},
-    {restricao("FK_TOTALIZADORESANTERIORES_1")},
-    {sem(restricao("PK_TOTALIZADORESANTERIORES_0"))},
-    {gerador("GEN_TOTALIZADOR_VARID")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao21() { return aplicar(versao21); }
 
@@ -83,12 +68,7 @@ const Passo versao22{22, {
     {3, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO DROP CONSTRAINT PK_PARAMSEXPORTACAO_0"},
     {foraDaTabela, semLinha, novaTransacao},
     {4, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO ADD LOCAL_ID Integer"},
-}, {
-    {coluna("PARAMSEXPORTACAO", "VAR_ID"), colunaComPadrao("PARAMSEXPORTACAO", "VAR_ID")},
-    {sem(colunaComPadrao("PARAMSEXPORTACAO", "VAR_ID"))},
-    {sem(restricao("PK_PARAMSEXPORTACAO_0"))},
-    {coluna("PARAMSEXPORTACAO", "LOCAL_ID")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao22() { return aplicar(versao22); }
 
@@ -100,18 +80,13 @@ const Passo versao23{23, {
     {4, "Criando tabela WATTICS_ITEMS...", sql, "CREATE TABLE WATTICS_ITEMS(CANAL_ID integer NOT NULL, METER_ID varchar(256), LAST_SENT timestamp)"},
     {5, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON WATTICS_ITEMS TO COMMSVC"},
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON WATTICS_ITEMS TO CONFIGAPP"},
-}, {
-    {tabela("WATTICS_CONFIGS")},
-    {tabela("WATTICS_ITEMS")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao23() { return aplicar(versao23); }
 
 const Passo versao24{24, {
     {1, "Ajustando permissoes da tabela CONFIGS...", sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON CONFIGS TO COMMSVC"},
-}, {
-    repetivel("only grants: granting a right already held changes nothing"),
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao24() { return aplicar(versao24); }
 
@@ -128,9 +103,7 @@ const Passo versao25{25, {
     {7, "Alterando procedure RATEIO_TARIFA...", arquivoScript, "update25_4.sql"},
     {8, "Alterando procedure RATEIO_TARIFA_DEMANDA...", arquivoScript, "update25_5.sql"},
     {9, "Alterando procedure RATEIO...", arquivoScript, "update25_6.sql"},
-}, {
-    {procedimento("READ_PARAMETER"), coluna("RATEIOS", "CONSUMO_MIN_PARAM")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao25() { return aplicar(versao25); }
 
@@ -141,9 +114,7 @@ const Passo versao26{26, {
     {4, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON DEXMA_CONFIGS TO COMMSVC, CONFIGAPP"},
     {5, "Criando tabela DEXMA_LOCAIS...", sql, "CREATE TABLE DEXMA_LOCAIS (LOCAL_ID integer NOT NULL, DEXMA_ID varchar(128), CONSTRAINT PK_DEXMA_LOCAIS_0 PRIMARY KEY (LOCAL_ID))"},
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON DEXMA_LOCAIS TO COMMSVC, CONFIGAPP"},
-}, {
-    {tabela("DEXMA_CANAIS"), tabela("DEXMA_CONFIGS"), tabela("DEXMA_LOCAIS")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao26() { return aplicar(versao26); }
 
@@ -155,10 +126,7 @@ const Passo versao27{27, {
     {4, "Criando tabela ORANGE_ITEMS...", sql, "create table orange_items (id_canal integer, nome_orange varchar(255), ultimo_envio timestamp);"},
     {5, semLinha, sql, "grant all on orange_items to COMMSVC;"},
     {6, semLinha, sql, "grant all on orange_items to CONFIGAPP;"},
-}, {
-    {tabela("ORANGE_CONFIGS")},
-    {tabela("ORANGE_ITEMS")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao27() { return aplicar(versao27); }
 
@@ -166,8 +134,6 @@ const Passo versao28{28, {
     {1, "Criando tabela CLIENTES_WEB...", sql, "create table clientes_web (id_cliente integer, login varchar(32), senha varchar(32), idioma varchar(32));"},
     {2, semLinha, sql, "grant all on clientes_web to CONFIGAPP;"},
     {3, semLinha, sql, "grant all on clientes_web to COMMSVC;"},
-}, {
-    {tabela("CLIENTES_WEB")},
-}, atualizandoVersao};
+}, {}, atualizandoVersao};
 
 bool Atualizador::AtualizarVersao28() { return aplicar(versao28); }

@@ -50,53 +50,6 @@ TEST(EstadosEsperados, ORegistroEOQueUmaExecucaoLimpaDeixa)
                                   " > migrations/estados-esperados.txt";
 }
 
-// Whether the shape holds what a trace of a step's file says.
-bool mostra(const Forma& f, const Vestigio& v)
-{
-    const QString nome = QString::fromLatin1(v.nome), detalhe = QString::fromLatin1(v.detalhe);
-    const QString coluna = f.objetos.value(QStringLiteral("coluna|%1|%2").arg(nome, detalhe));
-    switch (v.objeto) {
-    case Objeto::tabela: return f.objetos.contains(QStringLiteral("tabela|") + nome);
-    case Objeto::coluna: return !coluna.isEmpty();
-    case Objeto::colunaUtf8: return coluna.contains(QStringLiteral("CHARACTER SET UTF8"));
-    case Objeto::colunaNaoNula: return coluna.endsWith(QStringLiteral("NOT NULL"));
-    case Objeto::colunaComPadrao: return coluna.contains(QStringLiteral("DEFAULT"));
-    case Objeto::gerador: return f.objetos.contains(QStringLiteral("gerador|") + nome);
-    case Objeto::gatilho: return f.objetos.contains(QStringLiteral("gatilho|") + nome);
-    case Objeto::procedimento: return f.objetos.contains(QStringLiteral("procedimento|") + nome);
-    case Objeto::indice: return f.objetos.contains(QStringLiteral("indice|") + nome);
-    case Objeto::restricao: return f.objetos.contains(QStringLiteral("restricao|") + nome);
-    case Objeto::emCascata:
-        return f.objetos.value(QStringLiteral("restricao|") + nome).contains(QStringLiteral("ao excluir CASCADE"));
-    case Objeto::colacao: return f.objetos.contains(QStringLiteral("colacao|") + nome);
-    case Objeto::direitoComOpcao:
-        return f.objetos.value(QStringLiteral("direito|usuário %1|EXECUTE|procedimento|%2|").arg(nome, detalhe))
-            == u"com opção de concessão";
-    case Objeto::linha: return f.objetos.contains(QStringLiteral("linha|%1|%2").arg(nome, detalhe));
-    case Objeto::linhasCopiadas: return f.objetos.contains(QStringLiteral("linhas|%1|%2").arg(nome, detalhe));
-    }
-    return false;
-}
-
-TEST(EstadosEsperados, CadaRastroDosPassosEstaNoRegistroDepoisDaSuaTransacao)
-{
-    const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
-    for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao) {
-        const Passo& passo = passoDaVersao(versao);
-        ASSERT_EQ(estados.transacoes(versao), transacoesDe(passo)) << "versão " << versao;
-        for (size_t t = 0; t < passo.rastros.size(); ++t) {
-            const Forma antes = estados.depois(versao, static_cast<int>(t));
-            const Forma depois = estados.depois(versao, static_cast<int>(t) + 1);
-            for (const Vestigio& v : passo.rastros[t].vestigios) {
-                EXPECT_EQ(mostra(depois, v), v.presente) << "versão " << versao << ", transação " << t + 1 << ": "
-                                                         << v.nome << (v.detalhe ? "." : "") << (v.detalhe ? v.detalhe : "");
-                EXPECT_NE(mostra(antes, v), v.presente) << "versão " << versao << ", transação " << t + 1
-                                                        << " não muda " << v.nome;
-            }
-        }
-    }
-}
-
 // A database changed before the run; the step that meets the change.
 struct Deriva {
     std::string nome;

@@ -1,15 +1,14 @@
 // The step definitions themselves: what they declare must agree with the
-// documentation and with the protocol's rules.
+// documentation, with the record of shapes and with the protocol's rules.
 
 #include <QFile>
 #include <QRegularExpression>
-#include <map>
 #include <gtest/gtest.h>
 #include <set>
 
 #include "apoio/Apoio.h"
 #include "migrations/Passos.h"
-#include "motor/catalogo/Catalogo.h"
+#include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
 
@@ -68,46 +67,23 @@ TEST(Passos, TodaLinhaSubstituidaTemQuemAEnvieEmSeuLugar)
 
 namespace {
 
-// What the step's transactions 1..aplicadas leave of each object they touch,
-// as Retomada reads it: one text per state, to compare states with each other.
-QString estado(const Passo& passo, int aplicadas)
+// A transaction that changes an object leads to a shape of its own among the
+// objects its step touches, so that a resumed run never takes committed work
+// for uncommitted or the reverse; one that changes none is run again.
+TEST(Passos, CadaTransacaoDeixaUmaFormaPropriaOuNadaMuda)
 {
-    QStringList objetos;
-    std::vector<std::tuple<Objeto, QString, QString>> vistos;
-    for (size_t t = 0; t < passo.rastros.size(); ++t)
-        for (const Vestigio& v : passo.rastros[t].vestigios) {
-            const auto chave = std::make_tuple(v.objeto, QString::fromLatin1(v.nome), QString::fromLatin1(v.detalhe));
-            if (std::find(vistos.begin(), vistos.end(), chave) != vistos.end())
-                continue;
-            vistos.push_back(chave);
-            // Before its first transaction an object is the opposite of what that one leaves.
-            bool presente = !v.presente;
-            for (size_t u = 0; u < passo.rastros.size() && static_cast<int>(u) < aplicadas; ++u)
-                for (const Vestigio& w : passo.rastros[u].vestigios)
-                    if (std::make_tuple(w.objeto, QString::fromLatin1(w.nome), QString::fromLatin1(w.detalhe)) == chave)
-                        presente = w.presente;
-            objetos << QStringLiteral("%1:%2").arg(Catalogo::descrever(v), presente ? u"1" : u"0");
-        }
-    return objetos.join(u'|');
-}
-
-// Every transaction either leaves a trace or says why it is safe to run
-// again; a transaction with a trace leads to a state of its own, so that a
-// resumed run never takes committed work for uncommitted or the reverse.
-TEST(Passos, CadaTransacaoDeixaUmVestigioProprioOuPodeSerRepetida)
-{
+    const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
     for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v) {
-        const Passo& passo = passoDaVersao(v);
-        ASSERT_EQ(static_cast<int>(passo.rastros.size()), transacoesDe(passo)) << "versão " << v;
-        for (size_t t = 0; t < passo.rastros.size(); ++t) {
-            const Rastro& r = passo.rastros[t];
-            EXPECT_NE(r.vestigios.empty(), r.porQueRepetir == nullptr) << "versão " << v << ", transação " << t + 1;
-            if (r.vestigios.empty())
+        const int transacoes = transacoesDe(passoDaVersao(v));
+        ASSERT_EQ(estados.transacoes(v), transacoes) << "versão " << v;
+        const QSet<QString> tocados = estados.tocadosPor(v);
+        for (int depois = 1; depois <= transacoes; ++depois) {
+            const Forma forma = estados.depois(v, depois);
+            if (diferencas(forma, estados.depois(v, depois - 1), tocados).empty())
                 continue;
-            const int depois = static_cast<int>(t) + 1;
             for (int antes = 0; antes < depois; ++antes) {
-                EXPECT_NE(estado(passo, antes), estado(passo, depois))
-                    << "versão " << v << ": as transações " << antes << " e " << depois << " deixam o mesmo estado";
+                EXPECT_FALSE(diferencas(forma, estados.depois(v, antes), tocados).empty())
+                    << "versão " << v << ": as transações " << antes << " e " << depois << " deixam a mesma forma";
             }
         }
     }
@@ -129,42 +105,6 @@ TEST(Passos, ScriptsRecebemATransacaoNaPropriaTransacao)
             }
         }
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Each row of docs/retomada.md names the objects of one transaction's traces,
-// or says why the transaction is safe to repeat.
-TEST(Passos, DocumentacaoDaRetomadaNomeiaOsVestigiosDeCadaTransacao)
-{
-    QFile f(QStringLiteral(RAIZ_DO_PROJETO "/docs/retomada.md"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    std::map<std::pair<int, int>, QString> linhas;
-    const QRegularExpression linha(QStringLiteral("^\\| (\\d+) \\| (\\d+) \\| (.*)\\|$"));
-    for (const QString& texto : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        const auto m = linha.match(texto);
-        if (m.hasMatch())
-            linhas[{m.captured(1).toInt(), m.captured(2).toInt()}] = m.captured(3);
-    }
-    size_t transacoes = 0;
-    for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v) {
-        const Passo& passo = passoDaVersao(v);
-        for (size_t t = 0; t < passo.rastros.size(); ++t, ++transacoes) {
-            const auto it = linhas.find({v, static_cast<int>(t) + 1});
-            ASSERT_NE(it, linhas.end()) << "versão " << v << ", transação " << t + 1;
-            const Rastro& r = passo.rastros[t];
-            if (r.porQueRepetir) {
-                EXPECT_TRUE(it->second.contains(QString::fromUtf8(r.porQueRepetir))) << "versão " << v;
-            }
-            for (const Vestigio& vestigio : r.vestigios) {
-                EXPECT_TRUE(it->second.contains(QStringLiteral("`%1").arg(QString::fromLatin1(vestigio.nome))))
-                    << "versão " << v << ", transação " << t + 1 << ": " << vestigio.nome;
-            }
-        }
-    }
-    EXPECT_EQ(linhas.size(), transacoes);
 }
 
 }  // namespace

@@ -45,11 +45,10 @@ QString problemaDoArquivo(const QString& caminho, Tipo tipo)
 std::vector<std::pair<QString, Tipo>> arquivosDoPasso(const Passo& passo, int aplicadas, const QString& caminhoExe)
 {
     std::vector<std::pair<QString, Tipo>> arquivos;
-    int transacao = 1;
-    for (const Acao& acao : passo.acoes) {
-        if (acao.tipo == Tipo::novaTransacao)
-            ++transacao;
-        if (transacao > aplicadas && (acao.tipo == Tipo::arquivoSql || acao.tipo == Tipo::arquivoScript)) {
+    const std::vector<int> transacoes = transacoesDasAcoes(passo);
+    for (size_t i = 0; i < passo.acoes.size(); ++i) {
+        const Acao& acao = passo.acoes[i];
+        if (transacoes[i] > aplicadas && (acao.tipo == Tipo::arquivoSql || acao.tipo == Tipo::arquivoScript)) {
             const QString nome = QString::fromUtf8(acao.texto);
             arquivos.emplace_back(acao.pasta == Pasta::exe ? caminhoExe + nome : nome, acao.tipo);
         }

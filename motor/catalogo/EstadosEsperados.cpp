@@ -1,6 +1,8 @@
 #include "motor/catalogo/EstadosEsperados.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
@@ -118,14 +120,24 @@ QSet<QString> EstadosEsperados::tocadosPor(int versao) const
 
 Forma lerFormaDoBanco(TmodDatabase& modulo)
 {
-    static const std::vector<Vestigio> linhas = [] {
-        std::vector<Vestigio> v;
+    static const std::vector<LinhasVigiadas> linhas = [] {
+        std::vector<LinhasVigiadas> v;
         for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao)
-            for (const Rastro& r : passoDaVersao(versao).rastros)
-                for (const Vestigio& vestigio : r.vestigios)
-                    if (vestigio.objeto == Objeto::linha || vestigio.objeto == Objeto::linhasCopiadas)
-                        v.push_back(vestigio);
+            std::ranges::copy(passoDaVersao(versao).linhas, std::back_inserter(v));
         return v;
     }();
     return lerForma(modulo, linhas);
+}
+
+const QSet<QString>& nomesDosObjetosDosPassos()
+{
+    static const QSet<QString> nomes = [] {
+        const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+        QSet<QString> n;
+        for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
+            for (const QString& nome : estados.mudadosPor(v))
+                n.insert(nome.section(u'|', 1, 1));
+        return n;
+    }();
+    return nomes;
 }

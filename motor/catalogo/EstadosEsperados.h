@@ -48,3 +48,8 @@ private:
 
 // The shape of the attached database, with the rows the steps write.
 Forma lerFormaDoBanco(TmodDatabase& modulo);
+
+// The own names (the part after the kind: a table, index, key, trigger,
+// procedure...) of every object that any step adds, changes or removes: those
+// are the steps', any other is the installation's.
+const QSet<QString>& nomesDosObjetosDosPassos();

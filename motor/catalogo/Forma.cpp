@@ -7,6 +7,7 @@
 #include "db/SQLData.h"
 #include "db/firebird/Transaction.h"
 #include "migrations/Passo.h"
+#include "motor/catalogo/VocabularioDoCatalogo.h"
 
 namespace {
 
@@ -56,39 +57,25 @@ QString tipo(const Statement& s, int i)
     const auto comConjunto = [&](QString t) {
         return conjunto.isEmpty() ? t : t + QStringLiteral(" CHARACTER SET ") + conjunto;
     };
-    if (escala < 0 && (codigo == 7 || codigo == 8 || codigo == 16 || codigo == 26 || codigo == 27))
+    const TipoSql* t = tipoSql(codigo);
+    if (!t)
+        return QStringLiteral("tipo %1").arg(codigo);
+    if (escala < 0 && t->exato)
         return QStringLiteral("%1(%2,%3)")
             .arg(sub == 2 ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
             .arg(precisao)
             .arg(-escala);
-    switch (codigo) {
-    case 7: return QStringLiteral("SMALLINT");
-    case 8: return QStringLiteral("INTEGER");
-    case 16: return QStringLiteral("BIGINT");
-    case 10: return QStringLiteral("FLOAT");
-    case 27: return QStringLiteral("DOUBLE PRECISION");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 23: return QStringLiteral("BOOLEAN");
-    // Firebird 4's own.
-    case 24: return QStringLiteral("DECFLOAT(16)");
-    case 25: return QStringLiteral("DECFLOAT(34)");
-    case 26: return QStringLiteral("INT128");
-    case 28: return QStringLiteral("TIME WITH TIME ZONE");
-    case 29: return QStringLiteral("TIMESTAMP WITH TIME ZONE");
-    case 14: return comConjunto(QStringLiteral("CHAR(%1)").arg(tamanho));
-    case 37: return comConjunto(QStringLiteral("VARCHAR(%1)").arg(tamanho));
-    case 261:
+    if (t->texto)
+        return comConjunto(QStringLiteral("%1(%2)").arg(QLatin1StringView(t->nome)).arg(tamanho));
+    if (codigo == codigoDoBlob)
         return sub == 1 ? comConjunto(QStringLiteral("BLOB SUB_TYPE TEXT")) : QStringLiteral("BLOB SUB_TYPE %1").arg(sub);
-    default: return QStringLiteral("tipo %1").arg(codigo);
-    }
+    return QString::fromLatin1(t->nome);
 }
 
 bool ehTexto(const Statement& s, int i)
 {
-    const int codigo = inteiro(s, i);
-    return codigo == 14 || codigo == 37 || (codigo == 261 && inteiro(s, i + 1) == 1);
+    const TipoSql* t = tipoSql(inteiro(s, i));
+    return t && (t->texto || (t->codigo == codigoDoBlob && inteiro(s, i + 1) == 1));
 }
 
 QString nomeProprio(const QString& nome, const QString& prefixoDoMotor)
@@ -345,30 +332,16 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
                   });
 }
 
-QString tipoDeObjeto(int tipo)
+QString nomeDoTipoDeObjeto(int codigo)
 {
-    switch (tipo) {
-    case 0: return QStringLiteral("tabela");
-    case 1: return QStringLiteral("visão");
-    case 2: return QStringLiteral("gatilho");
-    case 5: return QStringLiteral("procedimento");
-    case 7: return QStringLiteral("exceção");
-    case 8: return QStringLiteral("usuário");
-    case 13: return QStringLiteral("papel");
-    case 14: return QStringLiteral("gerador");
-    default: return QStringLiteral("objeto de tipo %1").arg(tipo);
-    }
+    const TipoDeObjeto* t = tipoDeObjeto(codigo);
+    return t && t->nome ? QString::fromUtf8(t->nome) : QStringLiteral("objeto de tipo %1").arg(codigo);
 }
 
-QString privilegio(const QString& letra)
+QString nomeDoPrivilegio(const QString& letra)
 {
-    static const QHash<QString, QString> nomes = {
-        {QStringLiteral("S"), QStringLiteral("SELECT")},     {QStringLiteral("I"), QStringLiteral("INSERT")},
-        {QStringLiteral("U"), QStringLiteral("UPDATE")},     {QStringLiteral("D"), QStringLiteral("DELETE")},
-        {QStringLiteral("R"), QStringLiteral("REFERENCES")}, {QStringLiteral("X"), QStringLiteral("EXECUTE")},
-        {QStringLiteral("G"), QStringLiteral("USAGE")},      {QStringLiteral("M"), QStringLiteral("MEMBERSHIP")},
-    };
-    return nomes.value(letra, letra);
+    const Privilegio* p = privilegio(letra);
+    return p ? QString::fromLatin1(p->nome) : letra;
 }
 
 // The target of the right p is one of the engine's own objects (a system
@@ -403,8 +376,8 @@ void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
                       if (tipoDoAlvo == 1)
                           tipoDoAlvo = 0;  // a view is named as a table is
                       o.insert(QStringLiteral("direito|%1 %2|%3|%4|%5|%6")
-                                   .arg(tipoDeObjeto(inteiro(s, 1)), texto(s, 0), privilegio(texto(s, 2)),
-                                        tipoDeObjeto(tipoDoAlvo), texto(s, 3), texto(s, 6)),
+                                   .arg(nomeDoTipoDeObjeto(inteiro(s, 1)), texto(s, 0), nomeDoPrivilegio(texto(s, 2)),
+                                        nomeDoTipoDeObjeto(tipoDoAlvo), texto(s, 3), texto(s, 6)),
                                inteiro(s, 5) == 1 ? QStringLiteral("com opção de concessão") : QStringLiteral("concedido"));
                   });
 }
@@ -421,26 +394,30 @@ bool tabelaTemLinha(const Leitura& m, const QMap<QString, QString>& o, const QSt
     return existe;
 }
 
-void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Vestigio>& linhas)
+void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<LinhasVigiadas>& linhas)
 {
-    for (const Vestigio& v : linhas) {
-        const QString tabela = QString::fromLatin1(v.nome), detalhe = QString::fromLatin1(v.detalhe);
-        if (v.objeto == Objeto::linha) {
+    for (const LinhasVigiadas& l : linhas) {
+        const QString tabela = QString::fromLatin1(l.tabela), detalhe = QString::fromLatin1(l.detalhe);
+        switch (l.quais) {
+        case LinhasVigiadas::queSatisfazem:
             if (tabelaTemLinha(m, o, tabela, detalhe))
                 o.insert(QStringLiteral("linha|%1|%2").arg(tabela, detalhe), QStringLiteral("presente"));
-        } else if (v.objeto == Objeto::linhasCopiadas) {
+            break;
+        case LinhasVigiadas::copiadas: {
             const QString nome = QStringLiteral("linhas|%1|%2").arg(tabela, detalhe);
             if (!tabelaTemLinha(m, o, detalhe, QStringLiteral("1 = 1")))
                 o.insert(nome, Forma::indeterminado);
             else if (tabelaTemLinha(m, o, tabela, QStringLiteral("1 = 1")))
                 o.insert(nome, QStringLiteral("presentes"));
+            break;
+        }
         }
     }
 }
 
 }  // namespace
 
-Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas)
+Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas)
 {
     Transaction& t = CriarTransacao(modulo);
     const auto fim = qScopeGuard([&] {
@@ -463,12 +440,8 @@ Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas)
 QString donoDe(const QString& nome)
 {
     const QStringList partes = nome.split(u'|');
-    static const QSet<QString> deTabela = {
-        QStringLiteral("coluna"),      QStringLiteral("chave-primaria"), QStringLiteral("chave-unica"),
-        QStringLiteral("chave-estrangeira"), QStringLiteral("verificacao"), QStringLiteral("linha"),
-        QStringLiteral("linhas"),
-    };
-    if (partes.size() >= 2 && deTabela.contains(partes[0]) && !partes[1].isEmpty())
+    const EspecieNaForma* especie = especieNaForma(partes[0]);
+    if (partes.size() >= 2 && especie && especie->daTabela && !partes[1].isEmpty())
         return QStringLiteral("tabela|") + partes[1];
     if (partes.size() >= 5 && partes[0] == u"direito") {
         if (partes[3] == u"tabela")
@@ -486,44 +459,15 @@ QString descreverObjeto(const QString& nome)
     const QStringList p = nome.split(u'|');
     const auto parte = [&](qsizetype i) { return i < p.size() ? p[i] : QString(); };
     const QString tipo = parte(0);
-    if (tipo == u"tabela")
-        return QStringLiteral("a tabela %1").arg(parte(1));
-    if (tipo == u"coluna")
-        return QStringLiteral("a coluna %1.%2").arg(parte(1), parte(2));
-    if (tipo == u"indice")
-        return QStringLiteral("o índice %1").arg(parte(1));
-    if (tipo == u"restricao")
-        return QStringLiteral("a restrição %1").arg(parte(1));
-    if (tipo == u"chave-primaria")
-        return QStringLiteral("a chave primária de %1").arg(parte(1));
-    if (tipo == u"chave-unica")
-        return QStringLiteral("a chave única de %1 (%2)").arg(parte(1), parte(2));
-    if (tipo == u"chave-estrangeira")
-        return QStringLiteral("a chave estrangeira de %1 (%2)").arg(parte(1), parte(2));
-    if (tipo == u"verificacao")
-        return QStringLiteral("uma verificação (CHECK) de %1").arg(parte(1));
-    if (tipo == u"gatilho")
-        return QStringLiteral("o gatilho %1").arg(parte(1));
-    if (tipo == u"procedimento")
-        return QStringLiteral("o procedimento %1").arg(parte(1));
-    if (tipo == u"gerador")
-        return QStringLiteral("o gerador %1").arg(parte(1));
-    if (tipo == u"excecao")
-        return QStringLiteral("a exceção %1").arg(parte(1));
-    if (tipo == u"dominio")
-        return QStringLiteral("o domínio %1").arg(parte(1));
-    if (tipo == u"papel")
-        return QStringLiteral("o papel %1").arg(parte(1));
-    if (tipo == u"colacao")
-        return QStringLiteral("a colação %1").arg(parte(1));
+    const EspecieNaForma* especie = especieNaForma(tipo);
+    if (especie && especie->descricao) {
+        const QString d = QString::fromUtf8(especie->descricao);
+        return d.contains(QStringLiteral("%2")) ? d.arg(parte(1), parte(2)) : d.arg(parte(1));
+    }
     if (tipo == u"direito")
         return QStringLiteral("o direito de %1 a %2 em %3 %4%5")
             .arg(parte(1), parte(2), parte(3), parte(4),
                  parte(5).isEmpty() ? QString() : QStringLiteral(" (coluna %1)").arg(parte(5)));
-    if (tipo == u"linha")
-        return QStringLiteral("a linha de %1 com %2").arg(parte(1), parte(2));
-    if (tipo == u"linhas")
-        return QStringLiteral("as linhas de %1 copiadas para %2").arg(parte(2), parte(1));
     return nome;
 }
 

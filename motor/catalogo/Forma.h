@@ -20,7 +20,7 @@
 #include <QStringList>
 #include <vector>
 
-struct Vestigio;
+struct LinhasVigiadas;
 class TmodDatabase;
 
 struct Forma {
@@ -32,9 +32,9 @@ struct Forma {
     static inline const QString indeterminado = QStringLiteral("?");
 };
 
-// Reads the shape of the attached database; `linhas` are the row traces to
-// look for (the steps' `linha` and `linhasCopiadas`).
-Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas);
+// Reads the shape of the attached database; `linhas` are the rows of the steps
+// to look for (migrations/Passo.h).
+Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas);
 
 // The object that holds `nome` ("tabela|T" for a column, a key the engine
 // named, a row or a right on a table; the procedure for a right to execute

@@ -9,7 +9,6 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/VersaoDoServidor.h"
 #include "migrations/Passos.h"
-#include "motor/catalogo/Catalogo.h"
 #include "motor/instalacao/Conexoes.h"
 #include "motor/catalogo/Conferencia.h"
 #include "motor/instalacao/ConjuntosDosTextos.h"
@@ -148,10 +147,8 @@ int Atualizador::lerVersao(TmodDatabase& modulo)
     if (!existeTabela(modulo, QStringLiteral("INFO")))
         return 0;
     if (!temLinhaDaVersao(modulo)) {
-        Catalogo catalogo(modulo);
-        const Passo& primeiro = passoDaVersao(1);
-        if (std::ranges::all_of(primeiro.rastros.front().vestigios,
-                                [&](const Vestigio& v) { return catalogo.existe(v) == v.presente; }))
+        const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+        if (diferencas(lerFormaDoBanco(modulo), estados.naVersao(1), estados.tocadosPor(1)).empty())
             return 0;
         throw Erro(semLinhaDaVersao());
     }

@@ -95,14 +95,12 @@ bool ExecucaoPasso::executarScript(const QString& texto)
 
 bool ExecucaoPasso::executar()
 {
-    int transacao = 1;
+    const std::vector<int> transacoes = transacoesDasAcoes(passo_);
     for (size_t i = 0; i < passo_.acoes.size(); ++i) {
         const Acao& acao = passo_.acoes[i];
         // The rows of the transactions already in the database are passed over.
-        if (transacao <= aplicadas_) {
-            transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
+        if (transacoes[i] <= aplicadas_)
             continue;
-        }
         if (acao.tipo == Tipo::aoRetomar) {
             if (aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1 && !executarSql(QString::fromUtf8(acao.texto)))
                 return false;

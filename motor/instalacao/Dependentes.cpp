@@ -13,6 +13,8 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/Transaction.h"
 #include "migrations/Passos.h"
+#include "motor/catalogo/EstadosEsperados.h"
+#include "motor/catalogo/VocabularioDoCatalogo.h"
 #include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 #include "motor/instalacao/RemocoesDosPassos.h"
@@ -55,52 +57,27 @@ QStringList primeiraColuna(TmodDatabase& modulo, const QString& consulta)
     return valores;
 }
 
-// Indexes, triggers, procedures and tables that a step makes or removes: not
-// the installation's.
-const QSet<QString>& objetosDosPassos()
-{
-    static const QSet<QString> nomes = [] {
-        QSet<QString> n;
-        for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
-            for (const Rastro& r : passoDaVersao(v).rastros)
-                for (const Vestigio& x : r.vestigios)
-                    n.insert(QString::fromLatin1(x.nome));
-        return n;
-    }();
-    return nomes;
-}
-
 // The SQL type of a domain of the catalog, as a declaration writes it before
 // NOT NULL (its collation comes after).
 QString tipoDoDominio(const QStringList& f)
 {
     // f: type, sub-type, length, scale, precision, character length, character set, collation, segment
-    const int tipo = f[0].toInt();
+    const int codigo = f[0].toInt();
     const int sub = f[1].toInt();
     const int escala = -f[3].toInt();
     const QString precisao = f[4];
     const QString conjunto = f[6].isEmpty() ? QString() : QStringLiteral(" character set ") + f[6];
-    const auto inteiro = [&](const char* nome) {
-        if (sub == 1 || sub == 2)
-            return QStringLiteral("%1(%2, %3)").arg(sub == 1 ? u"numeric" : u"decimal", precisao).arg(escala);
-        return QString::fromLatin1(nome);
-    };
-    switch (tipo) {
-    case 7: return inteiro("smallint");
-    case 8: return inteiro("integer");
-    case 16: return inteiro("bigint");
-    case 10: return QStringLiteral("float");
-    case 27: return QStringLiteral("double precision");
-    case 12: return QStringLiteral("date");
-    case 13: return QStringLiteral("time");
-    case 35: return QStringLiteral("timestamp");
-    case 23: return QStringLiteral("boolean");
-    case 14: return QStringLiteral("char(%1)").arg(f[5].isEmpty() ? f[2] : f[5]) + conjunto;
-    case 37: return QStringLiteral("varchar(%1)").arg(f[5].isEmpty() ? f[2] : f[5]) + conjunto;
-    case 261:
+    const TipoSql* t = tipoSql(codigo);
+    if (!t)
+        throw Erro(QStringLiteral("tipo %1 desconhecido").arg(codigo));
+    const QString nome = QString::fromLatin1(t->nome).toLower();
+    if (t->exato && (sub == 1 || sub == 2))
+        return QStringLiteral("%1(%2, %3)").arg(sub == 1 ? u"numeric" : u"decimal", precisao).arg(escala);
+    if (t->texto)
+        return QStringLiteral("%1(%2)").arg(nome, f[5].isEmpty() ? f[2] : f[5]) + conjunto;
+    if (codigo == codigoDoBlob)
         return QStringLiteral("blob sub_type %1 segment size %2").arg(sub).arg(f[8]) + (sub == 1 ? conjunto : QString());
-    }
-    throw Erro(QStringLiteral("tipo %1 desconhecido").arg(tipo));
+    return nome;
 }
 
 const QString camposDoDominio = QStringLiteral(
@@ -120,7 +97,7 @@ public:
                  "select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$CONSTRAINT_TYPE) from RDB$RELATION_CONSTRAINTS rc"
                  " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
                  " where rc.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2").arg(t, c)))
-            if (!objetosDosPassos().contains(r[0]))
+            if (!nomesDosObjetosDosPassos().contains(r[0]))
                 a.problemas << QStringLiteral("%1 usa a coluna %2.%3")
                                    .arg(nomeDoMotor(r[0]) ? nomearRestricao(modulo_, r[0]).descricao
                                                           : QStringLiteral("a restrição %1 (%2)").arg(r[0], r[1]),
@@ -153,7 +130,7 @@ public:
                  " and not exists (select 1 from RDB$CHECK_CONSTRAINTS c where c.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"
                  " order by t.RDB$TRIGGER_NAME").arg(literal(tabela)))) {
             const QString& nome = r[0];
-            if (objetosDosPassos().contains(nome) || visto(Especie::gatilho, nome, a) || visto(Especie::gatilhoAtivo, nome, a)
+            if (nomesDosObjetosDosPassos().contains(nome) || visto(Especie::gatilho, nome, a) || visto(Especie::gatilhoAtivo, nome, a)
                 || !disparaNaAtualizacao(r[1].toLongLong()))
                 continue;
             a.dependentes.push_back({Especie::gatilhoAtivo, nome, QStringLiteral("o gatilho %1").arg(nome),
@@ -179,7 +156,7 @@ private:
                  " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE in (0, 1) and %2")
                  .arg(literal(objeto), filtro))) {
             const QString& nome = r[0];
-            if (objetosDosPassos().contains(nome))
+            if (nomesDosObjetosDosPassos().contains(nome))
                 continue;
             switch (r[1].toInt()) {
             case 1: visao(nome, a); break;
@@ -199,7 +176,7 @@ private:
 
     void indice(const QString& nome, Achados& a)
     {
-        if (visto(Especie::indice, nome, a) || objetosDosPassos().contains(nome))
+        if (visto(Especie::indice, nome, a) || nomesDosObjetosDosPassos().contains(nome))
             return;
         const QStringList i = lerLinhas(modulo_, QStringLiteral(
             "select trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0), coalesce(RDB$INDEX_TYPE, 0),"
@@ -339,27 +316,25 @@ private:
     // r: grantee, its type, privilege, grant option, column (or empty).
     void direito(const QStringList& r, const QString& objeto, int tipoDoObjeto, Achados& a)
     {
-        static const QHash<QString, QString> privilegios{
-            {QStringLiteral("S"), QStringLiteral("select")}, {QStringLiteral("I"), QStringLiteral("insert")},
-            {QStringLiteral("U"), QStringLiteral("update")}, {QStringLiteral("D"), QStringLiteral("delete")},
-            {QStringLiteral("R"), QStringLiteral("references")}, {QStringLiteral("X"), QStringLiteral("execute")}};
-        static const QHash<int, QString> quem{{1, QStringLiteral("view ")},      {2, QStringLiteral("trigger ")},
-                                              {5, QStringLiteral("procedure ")}, {8, QStringLiteral("user ")},
-                                              {13, QStringLiteral("role ")}};
         const int tipo = r[1].toInt();
-        if (!privilegios.contains(r[2]) || !quem.contains(tipo) || (tipoDoObjeto != 0 && tipoDoObjeto != 5)) {
+        const Privilegio* p = privilegio(r[2]);
+        const TipoDeObjeto* quem = tipoDeObjeto(tipo);
+        if (!p || !p->sobreTabelaOuProcedimento || !quem || !quem->palavraSql
+            || (tipoDoObjeto != codigoDaTabela && tipoDoObjeto != codigoDoProcedimento)) {
             a.problemas << QStringLiteral("o direito %1 de %2 em %3").arg(r[2], r[0], objeto);
             return;
         }
-        const QString privilegio = privilegios[r[2]] + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aspas(r[4])));
-        const QString para = r[0] == u"PUBLIC" && tipo == 8 ? QStringLiteral("PUBLIC") : quem[tipo] + aspas(r[0]);
+        const QString nome = QString::fromLatin1(p->nome);
+        const QString coluna = r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aspas(r[4]));
+        const QString palavra = QString::fromLatin1(quem->palavraSql) + u' ';
+        const QString para = r[0] == u"PUBLIC" && tipo == codigoDoUsuario ? QStringLiteral("PUBLIC") : palavra + aspas(r[0]);
         const QString texto = QStringLiteral("grant %1 on %2%3 to %4%5")
-                                  .arg(privilegio, tipoDoObjeto == 5 ? QStringLiteral("procedure ") : QString(),
+                                  .arg(nome.toLower() + coluna,
+                                       tipoDoObjeto == codigoDoProcedimento ? QStringLiteral("procedure ") : QString(),
                                        aspas(objeto), para, r[3] == u"1" ? QStringLiteral(" with grant option") : QString());
         const QString descricao =
             QStringLiteral("o direito %1 de %2 em %3")
-                .arg(privilegios[r[2]].toUpper() + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r[4])),
-                     quem[tipo] + r[0], objeto);
+                .arg(nome + (r[4].isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r[4])), palavra + r[0], objeto);
         if (!visto(Especie::direito, texto, a))
             a.dependentes.push_back({Especie::direito, texto, descricao, {}, {texto}});
     }
@@ -503,7 +478,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
                  "select distinct trim(s.RDB$INDEX_NAME) from RDB$INDEX_SEGMENTS s join RDB$INDICES i"
                  " on i.RDB$INDEX_NAME = s.RDB$INDEX_NAME where i.RDB$RELATION_NAME = %1 and s.RDB$FIELD_NAME = %2")
                  .arg(literal(tabela), literal(coluna))))
-            if (objetosDosPassos().contains(i) && ensaiar(modulo, t, QStringLiteral("drop index %1").arg(aspas(i))))
+            if (nomesDosObjetosDosPassos().contains(i) && ensaiar(modulo, t, QStringLiteral("drop index %1").arg(aspas(i))))
                 return {};
         if (ensaiar(modulo, t, QStringLiteral("alter table %1 drop %2").arg(aspas(tabela), aspas(coluna)))
             || ensaiar(modulo, t, QStringLiteral("alter table %1 add %2 %3").arg(aspas(tabela), aspas(coluna), tipoConvertido)))
@@ -647,11 +622,9 @@ bool recriarDependentes(const CanalDaExecucao& canal)
 
 bool recriarDependentesDeixados(const CanalDaExecucao& canal, const Passo& primeiro, int aplicadas)
 {
-    int transacao = 1;
-    for (const Acao& acao : primeiro.acoes) {
-        transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
-        if (acao.tipo == Tipo::recriarDependentes && transacao > aplicadas)
+    const std::vector<int> transacoes = transacoesDasAcoes(primeiro);
+    for (size_t i = 0; i < primeiro.acoes.size(); ++i)
+        if (primeiro.acoes[i].tipo == Tipo::recriarDependentes && transacoes[i] > aplicadas)
             return false;
-    }
     return recriarDependentes(canal);
 }

@@ -5,23 +5,7 @@
 #include <QStringList>
 
 #include "db/SQLData.h"
-
-namespace {
-
-QString especieDaRestricao(const QString& tipo)
-{
-    if (tipo == u"FOREIGN KEY")
-        return QStringLiteral("a chave estrangeira");
-    if (tipo == u"PRIMARY KEY")
-        return QStringLiteral("a chave primária");
-    if (tipo == u"UNIQUE")
-        return QStringLiteral("a restrição UNIQUE");
-    if (tipo == u"CHECK")
-        return QStringLiteral("a restrição CHECK");
-    return QStringLiteral("a restrição %1").arg(tipo);
-}
-
-}  // namespace
+#include "motor/catalogo/VocabularioDoCatalogo.h"
 
 bool nomeDoMotor(const QString& nome)
 {
@@ -64,18 +48,14 @@ QString nomearGatilhoDeCheck(TmodDatabase& modulo, const QString& gatilho)
 
 QString nomearDependente(TmodDatabase& modulo, const QString& nome, int tipo)
 {
-    if (tipo == 3) {
+    if (tipo == codigoDaColunaCalculada) {
         const QStringList c = lerLinhas(modulo, QStringLiteral(
             "select first 1 trim(RDB$RELATION_NAME), trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS"
             " where RDB$FIELD_SOURCE = %1").arg(literal(nome))).value(0);
         if (!c.isEmpty())
             return QStringLiteral("a coluna calculada %1.%2").arg(c[0], c[1]);
     }
-    if (tipo == 2)
+    if (tipo == codigoDoGatilho)
         return nomearGatilhoDeCheck(modulo, nome);
-    static const QHash<int, QString> especies{
-        {0, QStringLiteral("a tabela")},   {1, QStringLiteral("a visão")},   {2, QStringLiteral("o gatilho")},
-        {5, QStringLiteral("o procedimento")}, {6, QStringLiteral("o índice")}, {7, QStringLiteral("a exceção")},
-        {14, QStringLiteral("o gerador")}, {15, QStringLiteral("a função")}, {18, QStringLiteral("o pacote")}};
-    return especies.value(tipo, QStringLiteral("o objeto")) + u' ' + nome;
+    return especieDoObjeto(tipo) + u' ' + nome;
 }

@@ -4,31 +4,12 @@
 
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
+#include "motor/catalogo/EstadosEsperados.h"
+#include "motor/catalogo/VocabularioDoCatalogo.h"
 #include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 
 namespace {
-
-// Indexes, procedures, triggers and keys that a step makes: not the installation's.
-QSet<QString> dosPassos()
-{
-    QSet<QString> nomes;
-    for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
-        for (const Rastro& r : passoDaVersao(v).rastros)
-            for (const Vestigio& x : r.vestigios)
-                nomes.insert(QString::fromLatin1(x.nome));
-    return nomes;
-}
-
-QString especieDoDependente(int tipo)
-{
-    switch (tipo) {
-    case 1: return QStringLiteral("a visão");
-    case 2: return QStringLiteral("o gatilho");
-    case 5: return QStringLiteral("o procedimento");
-    }
-    return QStringLiteral("o objeto");
-}
 
 void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, const QSet<QString>& dosPassos,
                       QStringList& impedimentos)
@@ -38,7 +19,7 @@ void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, c
              " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE = 10 order by 1").arg(literal(indice)))) {
         if (dosPassos.contains(d[0]))
             continue;
-        const QString objeto = especieDoDependente(d[1].toInt()) + u' ' + d[0];
+        const QString objeto = especieDoObjeto(d[1].toInt()) + u' ' + d[0];
         impedimentos << QStringLiteral("%1 nomeia no seu PLAN o índice %2, que a versão %3 remove: retire a cláusula PLAN "
                                        "de %1 (ou deixe-a sem esse índice) e execute a atualização de novo")
                             .arg(objeto, indice)
@@ -72,18 +53,20 @@ void chavesQueReferenciam(TmodDatabase& modulo, const QString& chave, int versao
 
 QStringList impedimentosDasRemocoes(TmodDatabase& modulo, int versao)
 {
-    const QSet<QString> passos = dosPassos();
+    const QSet<QString>& passos = nomesDosObjetosDosPassos();
     QStringList impedimentos;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
-        for (const Rastro& r : passoDaVersao(v).rastros)
-            for (const Vestigio& x : r.vestigios) {
-                if (x.presente)
-                    continue;
-                const QString nome = QString::fromLatin1(x.nome);
-                if (x.objeto == Objeto::indice)
-                    planosQueNomeiam(modulo, nome, v, passos, impedimentos);
-                else if (x.objeto == Objeto::restricao)
-                    chavesQueReferenciam(modulo, nome, v, passos, impedimentos);
-            }
+    const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
+    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+        const Forma depois = estados.naVersao(v);
+        for (const QString& nome : estados.naVersao(v - 1).objetos.keys()) {
+            if (depois.objetos.contains(nome))
+                continue;
+            const QString tipo = nome.section(u'|', 0, 0), objeto = nome.section(u'|', 1, 1);
+            if (tipo == u"indice")
+                planosQueNomeiam(modulo, objeto, v, passos, impedimentos);
+            else if (tipo == u"restricao")
+                chavesQueReferenciam(modulo, objeto, v, passos, impedimentos);
+        }
+    }
     return impedimentos;
 }
