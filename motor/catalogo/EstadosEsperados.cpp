@@ -4,7 +4,6 @@
 
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
-#include "motor/execucao/Atualizador.h"
 
 // The record's text, compiled from migrations/estados-esperados.txt.
 extern const char textoDosEstadosEsperados[];
@@ -120,7 +119,7 @@ Forma lerFormaDoBanco(TmodDatabase& modulo)
 {
     static const std::vector<Vestigio> linhas = [] {
         std::vector<Vestigio> v;
-        for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao)
+        for (int versao = 1; versao <= versaoMaisAlta; ++versao)
             for (const Rastro& r : passoDaVersao(versao).rastros)
                 for (const Vestigio& vestigio : r.vestigios)
                     if (vestigio.objeto == Objeto::linha || vestigio.objeto == Objeto::linhasCopiadas)
