@@ -2,7 +2,6 @@
 // distribution and grouping, and the move of place and client names onto UTF8
 // with numeric sort.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -80,4 +79,3 @@ const Passo versao6{6, {
     {          46, "Renomeando campo novo de clientes...",                           sql,           "alter table CLIENTES alter column NOME2 to NOME"},
 }};
 
-bool Atualizador::AtualizarVersao6() { return aplicar(versao6); }

@@ -2,7 +2,6 @@
 // tags, delete cascades by trigger, the first apportionment procedures and one
 // uniform set of table rights for the three application users.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -21,7 +20,6 @@ const Passo versao1{1, {
     {6, "Alterando trigger HISTORICOS_D...",          sql, "CREATE TRIGGER TRIG_HISTORICOS_D_2 FOR HISTORICOS_D AFTER UPDATE AS BEGIN execute procedure ATUALIZA_HISTMES new.CANAL_ID, new.DATA; END"},
 }};
 
-bool Atualizador::AtualizarVersao1() { return aplicar(versao1); }
 
 // The seed rows of CONFIGS and the initial flags fill a table and columns
 // created above, so they run on a second transaction after a commit.
@@ -129,4 +127,3 @@ const Passo versao2{2, {
     linha("CONFIGS", "PARAM_NAME = 'PARAM5_NAME'"),
 }};
 
-bool Atualizador::AtualizarVersao2() { return aplicar(versao2); }

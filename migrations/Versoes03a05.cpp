@@ -2,7 +2,6 @@
 // of the apportionment and history procedures with the demand calculation, the
 // default demand variable and the trigger on the hourly history.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -17,7 +16,6 @@ const Passo versao3{3, {
     {2, semLinha,                        sql, "grant EXECUTE ON PROCEDURE ATUALIZA_HISTMES TO USER COMMSVC"},
 }};
 
-bool Atualizador::AtualizarVersao3() { return aplicar(versao3); }
 
 // `is` is bound to the step's transaction before anything else, so the three
 // update scripts commit together with the grants and seed rows around them.
@@ -46,11 +44,9 @@ const Passo versao4{4, {
     {          14, "Adicionando segundo período para variável de demanda...",  sql,           "insert into PERIODOS(VAR_ID, STARTTIME, ENDTIME, DESCRICAO, COR, DIAS) values(201, '18:00:00', '21:00:00', 'Ponta', 255, 124)"},
 }};
 
-bool Atualizador::AtualizarVersao4() { return aplicar(versao4); }
 
 // One transaction, no departures; CREATE OR ALTER makes it safe to replay.
 const Passo versao5{5, {
     {1, "Alterando Trigger de históricos horários...", sql, "CREATE or ALTER TRIGGER TRIG_HISTORICOS_H_2 FOR HISTORICOS_H ACTIVE AFTER UPDATE POSITION 0 AS begin execute procedure ATUALIZA_HISTDIA new.CANAL_ID, new.DATA; end"},
 }};
 
-bool Atualizador::AtualizarVersao5() { return aplicar(versao5); }

@@ -2,8 +2,7 @@
 // segments, the demand apportionment procedures, alarm index and device
 // states, the on-line device tables and their validity time.
 
-#include "motor/execucao/Atualizador.h"
-#include "motor/execucao/ExecucaoPasso.h"
+#include "migrations/PassoEmAndamento.h"
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
 
@@ -14,7 +13,7 @@ using enum Tipo;
 // Each period becomes one segment with its own key, its times and its days.
 // Runs on the step's third transaction, which the next row commits; nothing
 // here is caught, so a failure ends the run with the segments uncommitted.
-bool converterPeriodos(ExecucaoPasso& execucao, const Acao& acao)
+bool converterPeriodos(PassoEmAndamento& execucao, const Acao& acao)
 {
     Transaction* t = &execucao.transacao();
     auto consulta = CriarSQL(execucao.modulo(), QString::fromUtf8(acao.texto), t);
@@ -72,7 +71,6 @@ const Passo versao8{8, {
     linhasCopiadas("PERIODOS_SEGMENTOS", "PERIODOS"),
 }};
 
-bool Atualizador::AtualizarVersao8() { return aplicar(versao8); }
 
 const Passo versao9{9, {
     {foraDaTabela, semLinha, vincularIs},
@@ -85,7 +83,6 @@ const Passo versao9{9, {
     {5, "Modificando permissões para o procedimento RATEIO_TARIFA_DEMANDA...", sql, "GRANT EXECUTE ON PROCEDURE RATEIO_TARIFA_DEMANDA TO CONFIGAPP"},
 }};
 
-bool Atualizador::AtualizarVersao9() { return aplicar(versao9); }
 
 const Passo versao10{10, {
     {1, "Criando índice IDX_ALARMES_DATA_DESC...", sql, "CREATE DESCENDING INDEX IDX_ALARMES_DATA_DESC ON ALARMES (DATA)"},
@@ -93,7 +90,6 @@ const Passo versao10{10, {
     {3, "Modificando permissões para a tabela STATUS_EQUIPS...", sql, "grant all on STATUS_EQUIPS to user CONFIGAPP, COMMSVC;"},
 }};
 
-bool Atualizador::AtualizarVersao10() { return aplicar(versao10); }
 
 const Passo versao11{11, {
     {1, "Criando tabela ONLINE_EQUIPS...", sql, "CREATE TABLE ONLINE_EQUIPS ( EQUIP_ID integer NOT NULL, GUID varchar(38) NOT NULL );"},
@@ -102,7 +98,6 @@ const Passo versao11{11, {
     {4, "Modificando permissões para a tabela ONLINE_VALUES...", sql, "grant all on ONLINE_VALUES to user CONFIGAPP, COMMSVC;"},
 }};
 
-bool Atualizador::AtualizarVersao11() { return aplicar(versao11); }
 
 const Passo versao12{12, {
     // Firebird 3: a NOT NULL column added to a table with rows needs a value for them; the default is dropped on a later transaction, since dropped on this one the commit would still find the rows null.
@@ -112,4 +107,3 @@ const Passo versao12{12, {
     firebird3(1, sql, "ALTER TABLE ONLINE_EQUIPS ALTER VALIDADE DROP DEFAULT"),
 }};
 
-bool Atualizador::AtualizarVersao12() { return aplicar(versao12); }

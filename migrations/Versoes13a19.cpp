@@ -4,8 +4,7 @@
 
 #include <QString>
 
-#include "motor/execucao/Atualizador.h"
-#include "motor/execucao/ExecucaoPasso.h"
+#include "migrations/PassoEmAndamento.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -14,7 +13,7 @@ using enum Tipo;
 
 // The units of the ten place parameters, each inserted only after the one
 // before it succeeded.
-bool inserirUnidades(ExecucaoPasso& execucao, const Acao&)
+bool inserirUnidades(PassoEmAndamento& execucao, const Acao&)
 {
     for (int n = 1; n <= 10; ++n) {
         const QString texto = QStringLiteral("insert into CONFIGS values('PARAM")
@@ -40,7 +39,6 @@ const Passo versao13{13, {
     {4, semLinha, sql, "UPDATE USUARIOS SET ATIVO = 1 WHERE ATIVO IS NULL;"},
 }};
 
-bool Atualizador::AtualizarVersao13() { return aplicar(versao13); }
 
 const Passo versao14{14, {
     // Firebird 3: NOT NULL columns added to a filled table; the defaults are the values that action 8 writes.
@@ -64,14 +62,12 @@ const Passo versao14{14, {
     {8, semLinha, sql, "UPDATE TAGS T SET T.PARENT_ID = -1, T.TIPO = 1 WHERE T.PARENT_ID IS NULL;"},
 }};
 
-bool Atualizador::AtualizarVersao14() { return aplicar(versao14); }
 
 const Passo versao15{15, {
     {1, "Criando tabela STATUS_COMM...", sql, "CREATE TABLE STATUS_COMM ( ID integer, MENSAGEM varchar(256) );"},
     {2, "Modificando permissões para a tabela STATUS_COMM...", sql, "grant all on STATUS_COMM to user CONFIGAPP, COMMSVC;"},
 }};
 
-bool Atualizador::AtualizarVersao15() { return aplicar(versao15); }
 
 const Passo versao16{16, {
     {1, "Criando campos de parâmetros na tabela LOCAIS...", sql, "ALTER TABLE LOCAIS ADD PARAM6 Float;"},
@@ -95,14 +91,12 @@ const Passo versao16{16, {
     linha("CONFIGS", "PARAM_NAME = 'PARAM6_NAME'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_NAME'"),
 }};
 
-bool Atualizador::AtualizarVersao16() { return aplicar(versao16); }
 
 const Passo versao17{17, {
     {foraDaTabela, semLinha, vincularIs},
     {1, "Modificando o procedimento RATEIO_PARAMETRO...", arquivoScript, "update17_0.sql", Pasta::exe},
 }};
 
-bool Atualizador::AtualizarVersao17() { return aplicar(versao17); }
 
 const Passo versao18{18, {
     {1, "Adicionando unidades de parâmetros em CONFIGS...", laco, nullptr, Pasta::trabalho, inserirUnidades},
@@ -110,7 +104,6 @@ const Passo versao18{18, {
     linha("CONFIGS", "PARAM_NAME = 'PARAM1_UNIDADE'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_UNIDADE'"),
 }};
 
-bool Atualizador::AtualizarVersao18() { return aplicar(versao18); }
 
 const Passo versao19{19, {
     {1, "Criando generator GEN_TOTALIZADOR...", sql, "CREATE GENERATOR GEN_TOTALIZADOR"},
@@ -129,4 +122,3 @@ const Passo versao19{19, {
     {10, semLinha, sql, "grant all on PARAMSEXPORTACAO to user CONFIGAPP, COMMSVC"},
 }};
 
-bool Atualizador::AtualizarVersao19() { return aplicar(versao19); }

@@ -3,7 +3,6 @@
 // outside analytics services, the minimum-consumption parameter with its
 // apportionment procedures, and the web logins of clients.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -22,7 +21,6 @@ const Passo versao20{20, {
     {4, semLinha, sql, "ALTER TABLE LOCAIS ADD GOSOFT_UNIDADE Char(6)"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao20() { return aplicar(versao20); }
 
 // One transaction per statement: each column is committed before it is
 // filled, and each filled column before its foreign key is declared.
@@ -55,7 +53,6 @@ const Passo versao21{21, {
     {11, "Criando generator...", sql, "CREATE GENERATOR GEN_TOTALIZADOR_VARID"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao21() { return aplicar(versao21); }
 
 const Passo versao22{22, {
     // Firebird 3: as in version 21, the rows present get the 0 of action 2 and the default goes on the next transaction.
@@ -70,7 +67,6 @@ const Passo versao22{22, {
     {4, semLinha, sql, "ALTER TABLE PARAMSEXPORTACAO ADD LOCAL_ID Integer"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao22() { return aplicar(versao22); }
 
 const Passo versao23{23, {
     {1, "Criando tabela WATTICS_CONFIGS...", sql, "CREATE TABLE WATTICS_CONFIGS(PARAM varchar(32) NOT NULL, VAL varchar(256) CHARACTER SET UTF8 )"},
@@ -82,13 +78,11 @@ const Passo versao23{23, {
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON WATTICS_ITEMS TO CONFIGAPP"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao23() { return aplicar(versao23); }
 
 const Passo versao24{24, {
     {1, "Ajustando permissoes da tabela CONFIGS...", sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON CONFIGS TO COMMSVC"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao24() { return aplicar(versao24); }
 
 // Everything on one transaction: the procedures see the new column before it
 // is committed, and nothing stays if any of them fails.
@@ -105,7 +99,6 @@ const Passo versao25{25, {
     {9, "Alterando procedure RATEIO...", arquivoScript, "update25_6.sql"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao25() { return aplicar(versao25); }
 
 const Passo versao26{26, {
     {1, "Criando tabela DEXMA_CANAIS...", sql, "CREATE TABLE DEXMA_CANAIS (CANAL_ID integer NOT NULL, DEXMA_TYPE varchar(32), LAST_SENT varchar(32), LOCAL_ID integer NOT NULL)"},
@@ -116,7 +109,6 @@ const Passo versao26{26, {
     {6, semLinha, sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON DEXMA_LOCAIS TO COMMSVC, CONFIGAPP"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao26() { return aplicar(versao26); }
 
 const Passo versao27{27, {
     {1, "Criando tabela ORANGE_CONFIGS...", sql, "create table orange_configs (parametro varchar(32) not null, valor varchar(255));"},
@@ -128,7 +120,6 @@ const Passo versao27{27, {
     {6, semLinha, sql, "grant all on orange_items to CONFIGAPP;"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao27() { return aplicar(versao27); }
 
 const Passo versao28{28, {
     {1, "Criando tabela CLIENTES_WEB...", sql, "create table clientes_web (id_cliente integer, login varchar(32), senha varchar(32), idioma varchar(32));"},
@@ -136,4 +127,3 @@ const Passo versao28{28, {
     {3, semLinha, sql, "grant all on clientes_web to COMMSVC;"},
 }, {}, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao28() { return aplicar(versao28); }

@@ -6,7 +6,6 @@
 
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
-#include "motor/execucao/Atualizador.h"
 
 // The record's text, compiled from migrations/estados-esperados.txt.
 extern const char textoDosEstadosEsperados[];
@@ -122,7 +121,7 @@ Forma lerFormaDoBanco(TmodDatabase& modulo)
 {
     static const std::vector<LinhasVigiadas> linhas = [] {
         std::vector<LinhasVigiadas> v;
-        for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao)
+        for (int versao = 1; versao <= versaoMaisAlta; ++versao)
             std::ranges::copy(passoDaVersao(versao).linhas, std::back_inserter(v));
         return v;
     }();
@@ -134,7 +133,7 @@ const QSet<QString>& nomesDosObjetosDosPassos()
     static const QSet<QString> nomes = [] {
         const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
         QSet<QString> n;
-        for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
+        for (int v = 1; v <= versaoMaisAlta; ++v)
             for (const QString& nome : estados.mudadosPor(v))
                 n.insert(nome.section(u'|', 1, 1));
         return n;

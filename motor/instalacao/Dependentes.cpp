@@ -15,7 +15,6 @@
 #include "migrations/Passos.h"
 #include "motor/catalogo/EstadosEsperados.h"
 #include "motor/catalogo/VocabularioDoCatalogo.h"
-#include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 #include "motor/instalacao/RemocoesDosPassos.h"
 
@@ -434,7 +433,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
 {
     QStringList lista;
     QHash<QString, int> versaoDaColuna;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v)
         for (const Acao& acao : passoDaVersao(v).acoes)
             if (acao.tipo == Tipo::removerDependentes)
                 for (const auto& [tabela, coluna] : colunasDe(QString::fromLatin1(acao.texto))) {
@@ -506,7 +505,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
 void conferirDependentes(TmodDatabase& modulo, int versao)
 {
     QStringList problemas;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v)
         for (const Acao& acao : passoDaVersao(v).acoes) {
             if (acao.tipo != Tipo::removerDependentes && acao.tipo != Tipo::semDependentes)
                 continue;

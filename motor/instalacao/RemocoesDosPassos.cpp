@@ -6,7 +6,6 @@
 #include "migrations/Passos.h"
 #include "motor/catalogo/EstadosEsperados.h"
 #include "motor/catalogo/VocabularioDoCatalogo.h"
-#include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 
 namespace {
@@ -56,7 +55,7 @@ QStringList impedimentosDasRemocoes(TmodDatabase& modulo, int versao)
     const QSet<QString>& passos = nomesDosObjetosDosPassos();
     QStringList impedimentos;
     const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v) {
         const Forma depois = estados.naVersao(v);
         for (const QString& nome : estados.naVersao(v - 1).objetos.keys()) {
             if (depois.objetos.contains(nome))
