@@ -116,7 +116,7 @@ QSet<QString> EstadosEsperados::tocadosPor(int versao) const
     return nomes;
 }
 
-Forma lerFormaDoBanco(TmodDatabase& modulo)
+Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance)
 {
     static const std::vector<Vestigio> linhas = [] {
         std::vector<Vestigio> v;
@@ -127,5 +127,5 @@ Forma lerFormaDoBanco(TmodDatabase& modulo)
                         v.push_back(vestigio);
         return v;
     }();
-    return lerForma(modulo, linhas);
+    return lerForma(modulo, linhas, alcance);
 }

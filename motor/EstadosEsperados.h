@@ -46,5 +46,6 @@ private:
     std::map<std::pair<int, int>, std::vector<Mudanca>> mudancas_;  // by (version, transaction)
 };
 
-// The shape of the attached database, with the rows the steps write.
-Forma lerFormaDoBanco(TmodDatabase& modulo);
+// The shape of the attached database, with the rows the steps write: of the
+// whole catalog, or within `alcance`.
+Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance = {});

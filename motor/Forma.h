@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "motor/AlcanceDaLeitura.h"
+
 struct Vestigio;
 class TmodDatabase;
 
@@ -32,9 +34,10 @@ struct Forma {
     static inline const QString indeterminado = QStringLiteral("?");
 };
 
-// Reads the shape of the attached database; `linhas` are the row traces to
-// look for (the steps' `linha` and `linhasCopiadas`).
-Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas);
+// Reads the shape of the attached database, of the whole catalog or within
+// `alcance`; `linhas` are the row traces to look for (the steps' `linha` and
+// `linhasCopiadas`).
+Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas, const AlcanceDaLeitura& alcance = {});
 
 // The object that holds `nome` ("tabela|T" for a column, a key the engine
 // named, a row or a right on a table; the procedure for a right to execute
