@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 
-#include "motor/Conexoes.h"
+#include "motor/instalacao/Conexoes.h"
 
 namespace {
 constexpr int larguraDaBarra = 161;

@@ -16,8 +16,8 @@
 #include <exception>
 #include <optional>
 
-#include "motor/Andamento.h"
-#include "motor/Atualizador.h"
+#include "motor/execucao/Andamento.h"
+#include "motor/execucao/Atualizador.h"
 
 class QLabel;
 class QProgressBar;

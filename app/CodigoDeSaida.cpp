@@ -1,6 +1,6 @@
 #include "app/CodigoDeSaida.h"
 
-#include "motor/Conexoes.h"
+#include "motor/instalacao/Conexoes.h"
 
 Saida codigoDeSaida(std::optional<Atualizador::Fim> fim, std::exception_ptr falha)
 {

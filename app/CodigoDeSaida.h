@@ -6,7 +6,7 @@
 #include <exception>
 #include <optional>
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 enum Saida {
     atualizado = 0,       // the run ended with "--- Versão atualizada! ---"; --status: nothing pending

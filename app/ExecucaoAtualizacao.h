@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 class Trabalhador;
 

@@ -12,7 +12,7 @@
 
 #include "app/DialogoDeArquivo.h"
 #include "app/ListaDoLog.h"
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 class AcaoDeEnsaio;
 class BarraDeAndamento;

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "motor/Andamento.h"
+#include "motor/execucao/Andamento.h"
 
 class LinhaDeProgresso {
 public:

@@ -12,7 +12,7 @@
 #include "app/PedidoDeEncerramento.h"
 #include "app/Traducoes.h"
 #include "app/TratadorErros.h"
-#include "motor/ErroInterno.h"
+#include "motor/execucao/ErroInterno.h"
 #include "app/VigiaDaJanelaNativa.h"
 #include "db/firebird/Cliente.h"
 

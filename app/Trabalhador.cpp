@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "motor/Ensaio.h"
+#include "motor/ensaio/Ensaio.h"
 
 Trabalhador::Trabalhador(QString caminhoExe, QObject* contexto,
                          std::function<std::optional<QString>()> perguntarEndereco)

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "motor/Atualizador.h"
-#include "motor/Interlocutor.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/execucao/Interlocutor.h"
 
 class Trabalhador : public QObject, public Interlocutor {
     Q_OBJECT

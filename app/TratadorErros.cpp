@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 QString tituloDaJanela()
 {

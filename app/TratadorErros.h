@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "motor/TextoDoErro.h"
+#include "motor/registro/TextoDoErro.h"
 
 class QWidget;
 

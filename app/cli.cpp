@@ -22,14 +22,14 @@
 #include "app/Traducoes.h"
 #include "db/firebird/Cliente.h"
 #include "migrations/Passos.h"
-#include "motor/Atualizador.h"
-#include "motor/Conferencia.h"
-#include "motor/Ensaio.h"
-#include "motor/Desligamento.h"
-#include "motor/ErroInterno.h"
-#include "motor/Instalacao.h"
-#include "motor/NomeDoBanco.h"
-#include "motor/TextoDoErro.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/catalogo/Conferencia.h"
+#include "motor/ensaio/Ensaio.h"
+#include "motor/instalacao/Desligamento.h"
+#include "motor/execucao/ErroInterno.h"
+#include "motor/instalacao/Instalacao.h"
+#include "motor/instalacao/NomeDoBanco.h"
+#include "motor/registro/TextoDoErro.h"
 
 namespace {
 

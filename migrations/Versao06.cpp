@@ -2,7 +2,7 @@
 // distribution and grouping, and the move of place and client names onto UTF8
 // with numeric sort.
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {

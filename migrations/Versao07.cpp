@@ -1,7 +1,7 @@
 // Version 7: apportionment groups and tariffs, cascading foreign keys, the
 // move of nine text columns onto UTF8 with numeric sort, and new plug-in names.
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // tags, delete cascades by trigger, the first apportionment procedures and one
 // uniform set of table rights for the three application users.
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {

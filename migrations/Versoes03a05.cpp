@@ -2,7 +2,7 @@
 // of the apportionment and history procedures with the demand calculation, the
 // default demand variable and the trigger on the hourly history.
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {

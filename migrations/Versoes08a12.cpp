@@ -2,8 +2,8 @@
 // segments, the demand apportionment procedures, alarm index and device
 // states, the on-line device tables and their validity time.
 
-#include "motor/Atualizador.h"
-#include "motor/ExecucaoPasso.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/execucao/ExecucaoPasso.h"
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "motor/Atualizador.h"
-#include "motor/ExecucaoPasso.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/execucao/ExecucaoPasso.h"
 #include "migrations/Passos.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // outside analytics services, the minimum-consumption parameter with its
 // apportionment procedures, and the web logins of clients.
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Writes on standard output the record of the shapes a run leaves: the whole
 // shape of the version-0 database CAMINHO, then what each committed
 // transaction of each step changes, read from the catalog right after its
-// commit, in the format that motor/EstadosEsperados reads. CAMINHO must be a
+// commit, in the format that motor/catalogo/EstadosEsperados reads. CAMINHO must be a
 // clean sample in a folder with the update script files; the run changes it.
 //
 //   build/bin/gerar-estados COPIA_DA_AMOSTRA.fdb > migrations/estados-esperados.txt
@@ -16,8 +16,8 @@
 
 #include "db/DatabaseModule.h"
 #include "db/firebird/Cliente.h"
-#include "motor/Atualizador.h"
-#include "motor/EstadosEsperados.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
             inicial = lerFormaDoBanco(modulo);
         }
         escrever(QStringLiteral("# The shapes a run leaves, recorded by tests/gerar_estados from a clean run on the"));
-        escrever(QStringLiteral("# sample; motor/EstadosEsperados.h describes the format. Do not edit by hand."));
+        escrever(QStringLiteral("# sample; motor/catalogo/EstadosEsperados.h describes the format. Do not edit by hand."));
         escrever(QStringLiteral("= 0"));
         for (auto it = inicial.objetos.cbegin(); it != inicial.objetos.cend(); ++it)
             escrever(QStringLiteral("%1\t%2").arg(it.key(), it.value()));

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "db/firebird/Cliente.h"
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 namespace {
 

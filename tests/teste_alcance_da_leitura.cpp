@@ -10,9 +10,9 @@
 #include "apoio/Apoio.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
-#include "motor/Atualizador.h"
-#include "motor/Conferencia.h"
-#include "motor/EstadosEsperados.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/catalogo/Conferencia.h"
+#include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "apoio/Apoio.h"
-#include "motor/Andamento.h"
-#include "motor/Atualizador.h"
-#include "motor/RegistroDaExecucao.h"
-#include "motor/TemposDosPassos.h"
+#include "motor/execucao/Andamento.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/registro/RegistroDaExecucao.h"
+#include "motor/registro/TemposDosPassos.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/Statement.h"
 #include "db/firebird/Transaction.h"
-#include "motor/Conexoes.h"
-#include "motor/NomeDoBanco.h"
+#include "motor/instalacao/Conexoes.h"
+#include "motor/instalacao/NomeDoBanco.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
 #include "migrations/Passo.h"
-#include "motor/Forma.h"
+#include "motor/catalogo/Forma.h"
 
 namespace {
 

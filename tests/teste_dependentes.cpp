@@ -9,7 +9,7 @@
 
 #include "apoio/Apoio.h"
 #include "apoio/Versoes.h"
-#include "motor/Dependentes.h"
+#include "motor/instalacao/Dependentes.h"
 
 namespace {
 

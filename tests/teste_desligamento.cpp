@@ -20,7 +20,7 @@
 #include "db/SenhaBanco.h"
 #include "db/firebird/Connection.h"
 #include "db/firebird/Erro.h"
-#include "motor/CopiaDeSeguranca.h"
+#include "motor/instalacao/CopiaDeSeguranca.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app/AcaoDeEnsaio.h"
 #include "app/BarraDeAndamento.h"
 #include "app/JanelaMainForm.h"
-#include "motor/Ensaio.h"
+#include "motor/ensaio/Ensaio.h"
 
 namespace {
 

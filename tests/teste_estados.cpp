@@ -14,7 +14,7 @@
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
-#include "motor/EstadosEsperados.h"
+#include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
 

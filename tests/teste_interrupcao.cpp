@@ -11,7 +11,7 @@
 #include "apoio/Apoio.h"
 #include "apoio/Versoes.h"
 #include "db/DatabaseModule.h"
-#include "motor/IdentificadoresOrfaos.h"
+#include "motor/catalogo/IdentificadoresOrfaos.h"
 
 namespace {
 

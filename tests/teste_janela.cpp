@@ -34,7 +34,7 @@
 #include "app/JanelaMainForm.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/Traducoes.h"
-#include "motor/Ensaio.h"
+#include "motor/ensaio/Ensaio.h"
 
 namespace {
 

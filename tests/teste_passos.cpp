@@ -9,7 +9,7 @@
 
 #include "apoio/Apoio.h"
 #include "migrations/Passos.h"
-#include "motor/Catalogo.h"
+#include "motor/catalogo/Catalogo.h"
 
 namespace {
 

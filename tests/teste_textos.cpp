@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "motor/ArquivoAtualizacao.h"
-#include "motor/TextoDoErro.h"
+#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "motor/registro/TextoDoErro.h"
 #include "db/firebird/Erro.h"
 #include "db/firebird/ParametrosNomeados.h"
 #include "db/firebird/ScriptParser.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "motor/TextoDoErro.h"
+#include "motor/registro/TextoDoErro.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/SenhaBanco.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <ostream>
 
-#include "motor/Atualizador.h"
+#include "motor/execucao/Atualizador.h"
 
 // A folder with a copy of the sample database (version 0) and the update
 // script files read from the working directory; removed with the object.

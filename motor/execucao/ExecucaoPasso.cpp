@@ -1,0 +1,210 @@
+#include "motor/execucao/ExecucaoPasso.h"
+
+#include "db/firebird/ScriptParser.h"
+#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "motor/instalacao/ConjuntosDosTextos.h"
+#include "motor/execucao/Atualizador.h"
+#include "motor/instalacao/Dependentes.h"
+#include "motor/execucao/Previa.h"
+#include "db/DatabaseModule.h"
+#include "db/SQLData.h"
+#include "db/firebird/Erro.h"
+#include "db/firebird/Transaction.h"
+
+ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas)
+    : atualizador_(atualizador),
+      passo_(passo),
+      previa_(atualizador.previa()),
+      transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase)),
+      aplicadas_(aplicadas),
+      numeroDaTransacao_(aplicadas + 1)
+{
+}
+
+bool ExecucaoPasso::confirmar()
+{
+    if (previa_) {
+        previa_->confirmar();
+        return true;
+    }
+    // The server checks some of the step's work only now (a NOT NULL column
+    // on rows, a key on rows, a trigger's dependencies): a refusal here is
+    // the step's error like any other.
+    try {
+        ConfirmarTransacao(modulo(), *transacao_);
+    } catch (const Erro& e) {
+        erro_ = e.textoCompleto();
+        atualizador_.registrarFalha(QStringLiteral("COMMIT"), e);
+        if (transacao_->active())
+            DesfazerTransacao(modulo(), *transacao_);
+        return falhou();
+    }
+    if (std::exchange(recriarAoConfirmar_, false))
+        recriarDependentes(canal());
+    atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
+    return true;
+}
+
+bool ExecucaoPasso::trocarTransacao()
+{
+    if (!confirmar())
+        return false;
+    ++numeroDaTransacao_;
+    if (!previa_)
+        transacao_ = &CriarTransacao(modulo());
+    return true;
+}
+
+TmodDatabase& ExecucaoPasso::modulo()
+{
+    return *modDatabase;
+}
+
+void ExecucaoPasso::log(const QString& linha)
+{
+    atualizador_.log(linha);
+}
+
+bool ExecucaoPasso::falhou()
+{
+    log(QStringLiteral("  Erro: ") + erro_);
+    return false;
+}
+
+bool ExecucaoPasso::executarSql(const QString& texto)
+{
+    if (previa_) {
+        previa_->comando(texto);
+        return true;
+    }
+    std::optional<Erro> falha;
+    if (ExecutarSQL(modulo(), texto, erro_, *transacao_, &falha))
+        return true;
+    atualizador_.registrarFalha(texto, *falha);
+    return falhou();
+}
+
+bool ExecucaoPasso::executarScript(const QString& texto)
+{
+    if (previa_) {
+        previa_->script(texto);
+        return true;
+    }
+    return atualizador_.ExecutarScript(texto, erro_) || falhou();
+}
+
+bool ExecucaoPasso::executar()
+{
+    int transacao = 1;
+    for (size_t i = 0; i < passo_.acoes.size(); ++i) {
+        const Acao& acao = passo_.acoes[i];
+        // The rows of the transactions already in the database are passed over.
+        if (transacao <= aplicadas_) {
+            transacao += acao.tipo == Tipo::novaTransacao ? 1 : 0;
+            continue;
+        }
+        if (acao.tipo == Tipo::aoRetomar) {
+            if (aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1 && !executarSql(QString::fromUtf8(acao.texto)))
+                return false;
+            continue;
+        }
+        if (soAoRetomar(acao) && !retomandoAqui())
+            continue;
+        if (acao.tipo == Tipo::contagemAoRetomar) {
+            if (!contar(acao))
+                return false;
+            continue;
+        }
+        if (acao.linha)
+            log(QString::fromUtf8(acao.linha));
+        if (retomandoAqui() && substituidaAoRetomar(passo_, i))
+            continue;
+        if (acao.tipo == Tipo::sql || acao.tipo == Tipo::script) {
+            // The texts of a column in another character set are read in it.
+            QString texto = QString::fromUtf8(acao.texto);
+            if (!previa_)
+                texto = textoNoConjuntoDaInstalacao(modulo(), *transacao_, passo_, i);
+            else if (const auto lido = previa_->textosNoConjunto.find({passo_.versao, i});
+                     lido != previa_->textosNoConjunto.end())
+                texto = lido->second;
+            if (!(acao.tipo == Tipo::sql ? executarSql(texto) : executarScript(texto)))
+                return false;
+            continue;
+        }
+        if (!executarAcao(acao))
+            return false;
+    }
+    return true;
+}
+
+bool ExecucaoPasso::executarAcao(const Acao& acao)
+{
+    const QString texto = QString::fromUtf8(acao.texto);
+    switch (acao.tipo) {
+    case Tipo::soLinha:
+    case Tipo::substituida:
+    case Tipo::aoRetomar:
+    case Tipo::contagemAoRetomar:
+    case Tipo::semDependentes:  // read before the run's first change
+    case Tipo::emOutroConjunto:  // sent in place of the row above it
+        return true;
+    case Tipo::scriptAoRetomar:
+        return executarScript(texto);
+    case Tipo::removerDependentes:
+        return removerDependentesDaInstalacao(texto);
+    case Tipo::recriarDependentes:
+        recriarAoConfirmar_ = true;
+        return true;
+    case Tipo::sql:
+        return executarSql(texto);
+    case Tipo::script:
+        return executarScript(texto);
+    case Tipo::arquivoSql:
+    case Tipo::arquivoScript:
+        return executarArquivo(acao);
+    case Tipo::consulta:
+        if (previa_) {
+            // Rows read one by one cannot be a script: the same result in one statement.
+            previa_->comentario(QStringLiteral("Equivalente em um só comando à consulta \"%1\" e às inserções que ela comanda")
+                                    .arg(texto));
+            previa_->comando(QString::fromUtf8(acao.equivalente));
+            return true;
+        }
+        return acao.rotina(*this, acao);
+    case Tipo::laco:
+        return acao.rotina(*this, acao);
+    case Tipo::novaTransacao:
+        return trocarTransacao();
+    case Tipo::vincularIs:
+        if (previa_)
+            return true;
+        atualizador_.is().setDatabase(&modulo().db);
+        atualizador_.is().setTransaction(transacao_);
+        return true;
+    }
+    return true;
+}
+
+bool ExecucaoPasso::executarArquivo(const Acao& acao)
+{
+    const QString nome = QString::fromUtf8(acao.texto);
+    const QString caminho = acao.pasta == Pasta::exe ? atualizador_.caminhoExe() + nome : nome;
+    // Released when this call ends, on failure as on success.
+    const QString texto = lerArquivoAtualizacao(caminho);
+    // A file without a statement would let the step be stamped past the
+    // procedure it should have defined; a script file the splitter refuses
+    // is named with the refusal and its line.
+    const ScriptDividido dividido = dividirScript(texto, u'^');
+    if (!dividido.falha && dividido.comandos.isEmpty())
+        erro_ = QStringLiteral("O arquivo de atualização \"%1\" não contém nenhum comando").arg(caminho);
+    else if (dividido.falha && acao.tipo == Tipo::arquivoScript)
+        erro_ = QStringLiteral("O arquivo de atualização \"%1\" não pode ser executado: %2. Corrija o arquivo, ou ponha "
+                               "no lugar dele o que acompanha o atualizador")
+                    .arg(caminho, descreverFalha(*dividido.falha, texto));
+    else
+        return acao.tipo == Tipo::arquivoSql ? executarSql(texto) : executarScript(texto);
+    if (previa_)
+        throw Erro(erro_);
+    atualizador_.registrarFalha(QString(), Erro(erro_));
+    return falhou();
+}
