@@ -69,7 +69,7 @@ QString AlcanceDaLeitura::filtro(std::initializer_list<std::pair<const char*, Ch
         if (const auto valores = porChave_.find(chave); valores != porChave_.end() && !valores->second.isEmpty())
             condicoes << colunaEmLista(QString::fromLatin1(coluna), valores->second);
     if (condicoes.isEmpty())
-        return QStringLiteral(" and 1 = 0");
+        return QString(nenhumaLinha);
     return QStringLiteral(" and (%1)").arg(condicoes.join(QStringLiteral(" or ")));
 }
 

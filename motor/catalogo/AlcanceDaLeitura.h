@@ -52,3 +52,7 @@ private:
 
 // "COLUNA in ('A', 'B')", each name quoted as an SQL literal; "1 = 0" for none.
 QString colunaEmLista(const QString& coluna, const QSet<QString>& valores);
+
+// The condition a filter adds when no object of the scope is of its kind: a
+// query that holds it finds no row, and is not sent.
+inline constexpr QLatin1StringView nenhumaLinha{" and 1 = 0"};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "motor/catalogo/AlcanceDaLeitura.h"
 #include "motor/catalogo/Forma.h"
 
 // Before the first change of a run from the stored version `versao`, whose

@@ -4,6 +4,7 @@
 
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
+#include "motor/catalogo/AlcanceDaLeitura.h"
 #include "motor/execucao/Atualizador.h"
 
 // The record's text, compiled from migrations/estados-esperados.txt.
@@ -114,6 +115,11 @@ QSet<QString> EstadosEsperados::tocadosPor(int versao) const
             nomes.insert(dono);
     }
     return nomes;
+}
+
+Forma lerFormaDoBanco(TmodDatabase& modulo)
+{
+    return lerFormaDoBanco(modulo, AlcanceDaLeitura());
 }
 
 Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance)

@@ -48,4 +48,5 @@ private:
 
 // The shape of the attached database, with the rows the steps write: of the
 // whole catalog, or within `alcance`.
-Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance = {});
+Forma lerFormaDoBanco(TmodDatabase& modulo);
+Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance);

@@ -24,6 +24,8 @@ using Por = AlcanceDaLeitura::Chave;
 template <class F>
 void paraCadaLinha(const Leitura& m, const QString& consulta, F&& f)
 {
+    if (consulta.contains(nenhumaLinha))
+        return;
     auto sql = CriarSQL(m.modulo, consulta, &m.transacao);
     for (sql->ExecQuery(); !sql->Eof(); sql->Next())
         f(sql->statement());
@@ -158,7 +160,9 @@ struct Indice {
 // Within a scope, the names read are those; the whole catalog: no filter.
 QString naLista(const Leitura& m, const char* coluna, const QSet<QString>& nomes)
 {
-    return m.alcance.tudo() ? QString() : QStringLiteral(" and ") + colunaEmLista(QString::fromLatin1(coluna), nomes);
+    if (m.alcance.tudo())
+        return QString();
+    return nomes.isEmpty() ? QString(nenhumaLinha) : QStringLiteral(" and ") + colunaEmLista(QString::fromLatin1(coluna), nomes);
 }
 
 void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
@@ -503,6 +507,11 @@ void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Ve
 }
 
 }  // namespace
+
+Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas)
+{
+    return lerForma(modulo, linhas, AlcanceDaLeitura());
+}
 
 Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas, const AlcanceDaLeitura& alcance)
 {

@@ -20,7 +20,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "motor/catalogo/AlcanceDaLeitura.h"
+class AlcanceDaLeitura;
 
 struct Vestigio;
 class TmodDatabase;
@@ -37,7 +37,8 @@ struct Forma {
 // Reads the shape of the attached database, of the whole catalog or within
 // `alcance`; `linhas` are the row traces to look for (the steps' `linha` and
 // `linhasCopiadas`).
-Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas, const AlcanceDaLeitura& alcance = {});
+Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas);
+Forma lerForma(TmodDatabase& modulo, const std::vector<Vestigio>& linhas, const AlcanceDaLeitura& alcance);
 
 // The object that holds `nome` ("tabela|T" for a column, a key the engine
 // named, a row or a right on a table; the procedure for a right to execute
