@@ -21,7 +21,7 @@
 #include "app/Fonte.h"
 #include "app/JanelaFalhaConexaoForm.h"
 #include "app/TratadorErros.h"
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 
 TJanelaMain* JanelaMain = nullptr;
 

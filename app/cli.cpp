@@ -27,7 +27,7 @@
 #include "motor/ensaio/Ensaio.h"
 #include "motor/instalacao/Desligamento.h"
 #include "motor/execucao/ErroInterno.h"
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 #include "motor/instalacao/NomeDoBanco.h"
 #include "motor/registro/TextoDoErro.h"
 

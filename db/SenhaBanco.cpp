@@ -2,7 +2,7 @@
 
 #include "db/Configuracao.h"
 #include "db/firebird/Erro.h"
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 
 QString senhaDoBanco()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The password of the installation's database users is a setting, not a
 // constant of the program: it lives in the settings file atualizador.ini
-// (section BANCO, key SENHA; motor/instalacao/Instalacao.h says where), which the
+// (section BANCO, key SENHA; db/Instalacao.h says where), which the
 // installer ships and may change. It is read for each connection, exactly as written
 // (db/Configuracao.h), and never logged or shown.
 

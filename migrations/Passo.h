@@ -9,13 +9,13 @@
 #include <initializer_list>
 #include <vector>
 
-class ExecucaoPasso;
+class PassoEmAndamento;
 struct Acao;
 
 // A routine for the two actions that are not a single text: the query that
 // drives inserts (returns normally or throws; it is not caught by the step)
 // and the loop that builds its statements (returns false after a logged failure).
-using Rotina = bool (*)(ExecucaoPasso&, const Acao&);
+using Rotina = bool (*)(PassoEmAndamento&, const Acao&);
 
 enum class Tipo {
     sql,            // statement through ExecutarSQL on the current transaction

@@ -2,7 +2,6 @@
 // distribution and grouping, and the move of place and client names onto UTF8
 // with numeric sort.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -90,4 +89,3 @@ const Passo versao6{6, {
     {colunaUtf8("CLIENTES", "NOME"), sem(indice("IDX_CLIENTES_1")), sem(coluna("CLIENTES", "NOME2"))},
 }};
 
-bool Atualizador::AtualizarVersao6() { return aplicar(versao6); }

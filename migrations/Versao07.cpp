@@ -1,7 +1,6 @@
 // Version 7: apportionment groups and tariffs, cascading foreign keys, the
 // move of nine text columns onto UTF8 with numeric sort, and new plug-in names.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -215,4 +214,3 @@ const Passo versao7{7, {
     {coluna("RATEIOS", "GRUPO_ID"), coluna("RATEIOS", "CUSTO"), linha("CONFIGS", "PARAM_NAME = 'DLL_CONTA'")},
 }};
 
-bool Atualizador::AtualizarVersao7() { return aplicar(versao7); }

@@ -2,7 +2,6 @@
 // tags, delete cascades by trigger, the first apportionment procedures and one
 // uniform set of table rights for the three application users.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -23,7 +22,6 @@ const Passo versao1{1, {
     {tabela("INFO"), coluna("PERIODOS", "DIAS"), tabela("FERIADOS"), gatilho("TRIG_HISTORICOS_D_2")},
 }};
 
-bool Atualizador::AtualizarVersao1() { return aplicar(versao1); }
 
 // The seed rows of CONFIGS and the initial flags fill a table and columns
 // created above, so they run on a second transaction after a commit.
@@ -136,4 +134,3 @@ const Passo versao2{2, {
      linha("CONFIGS", "PARAM_NAME = 'PARAM5_NAME'")},
 }};
 
-bool Atualizador::AtualizarVersao2() { return aplicar(versao2); }

@@ -2,7 +2,6 @@
 // of the apportionment and history procedures with the demand calculation, the
 // default demand variable and the trigger on the hourly history.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -19,7 +18,6 @@ const Passo versao3{3, {
     repetivel("only grants: granting a right already held changes nothing"),
 }};
 
-bool Atualizador::AtualizarVersao3() { return aplicar(versao3); }
 
 // `is` is bound to the step's transaction before anything else, so the three
 // update scripts commit together with the grants and seed rows around them.
@@ -50,7 +48,6 @@ const Passo versao4{4, {
     {direitoComOpcao("CONFIGAPP", "ATUALIZA_HISTDIA"), direitoComOpcao("CONFIGAPP", "ATUALIZA_HISTMES")},
 }};
 
-bool Atualizador::AtualizarVersao4() { return aplicar(versao4); }
 
 // One transaction, no departures; CREATE OR ALTER makes it safe to replay.
 const Passo versao5{5, {
@@ -59,4 +56,3 @@ const Passo versao5{5, {
     repetivel("CREATE OR ALTER TRIGGER: run again, it defines the same trigger"),
 }};
 
-bool Atualizador::AtualizarVersao5() { return aplicar(versao5); }

@@ -2,8 +2,7 @@
 // segments, the demand apportionment procedures, alarm index and device
 // states, the on-line device tables and their validity time.
 
-#include "motor/execucao/Atualizador.h"
-#include "motor/execucao/ExecucaoPasso.h"
+#include "migrations/PassoEmAndamento.h"
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
 
@@ -14,7 +13,7 @@ using enum Tipo;
 // Each period becomes one segment with its own key, its times and its days.
 // Runs on the step's third transaction, which the next row commits; nothing
 // here is caught, so a failure ends the run with the segments uncommitted.
-bool converterPeriodos(ExecucaoPasso& execucao, const Acao& acao)
+bool converterPeriodos(PassoEmAndamento& execucao, const Acao& acao)
 {
     Transaction* t = &execucao.transacao();
     auto consulta = CriarSQL(execucao.modulo(), QString::fromUtf8(acao.texto), t);
@@ -75,7 +74,6 @@ const Passo versao8{8, {
     {sem(coluna("PERIODOS", "STARTTIME")), sem(coluna("PERIODOS", "ENDTIME")), sem(coluna("PERIODOS", "DIAS"))},
 }};
 
-bool Atualizador::AtualizarVersao8() { return aplicar(versao8); }
 
 const Passo versao9{9, {
     {foraDaTabela, semLinha, vincularIs},
@@ -91,7 +89,6 @@ const Passo versao9{9, {
     repetivel("only grants: granting a right already held changes nothing"),
 }};
 
-bool Atualizador::AtualizarVersao9() { return aplicar(versao9); }
 
 const Passo versao10{10, {
     {1, "Criando índice IDX_ALARMES_DATA_DESC...", sql, "CREATE DESCENDING INDEX IDX_ALARMES_DATA_DESC ON ALARMES (DATA)"},
@@ -101,7 +98,6 @@ const Passo versao10{10, {
     {indice("IDX_ALARMES_DATA_DESC"), tabela("STATUS_EQUIPS")},
 }};
 
-bool Atualizador::AtualizarVersao10() { return aplicar(versao10); }
 
 const Passo versao11{11, {
     {1, "Criando tabela ONLINE_EQUIPS...", sql, "CREATE TABLE ONLINE_EQUIPS ( EQUIP_ID integer NOT NULL, GUID varchar(38) NOT NULL );"},
@@ -112,7 +108,6 @@ const Passo versao11{11, {
     {tabela("ONLINE_EQUIPS"), tabela("ONLINE_VALUES")},
 }};
 
-bool Atualizador::AtualizarVersao11() { return aplicar(versao11); }
 
 const Passo versao12{12, {
     // Firebird 3: a NOT NULL column added to a table with rows needs a value for them; the default is dropped on a later transaction, since dropped on this one the commit would still find the rows null.
@@ -125,4 +120,3 @@ const Passo versao12{12, {
     {sem(colunaComPadrao("ONLINE_EQUIPS", "VALIDADE"))},
 }};
 
-bool Atualizador::AtualizarVersao12() { return aplicar(versao12); }

@@ -4,8 +4,7 @@
 
 #include <QString>
 
-#include "motor/execucao/Atualizador.h"
-#include "motor/execucao/ExecucaoPasso.h"
+#include "migrations/PassoEmAndamento.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -14,7 +13,7 @@ using enum Tipo;
 
 // The units of the ten place parameters, each inserted only after the one
 // before it succeeded.
-bool inserirUnidades(ExecucaoPasso& execucao, const Acao&)
+bool inserirUnidades(PassoEmAndamento& execucao, const Acao&)
 {
     for (int n = 1; n <= 10; ++n) {
         const QString texto = QStringLiteral("insert into CONFIGS values('PARAM")
@@ -43,7 +42,6 @@ const Passo versao13{13, {
     {sem(colunaComPadrao("USUARIOS", "ATIVO"))},
 }};
 
-bool Atualizador::AtualizarVersao13() { return aplicar(versao13); }
 
 const Passo versao14{14, {
     // Firebird 3: NOT NULL columns added to a filled table; the defaults are the values that action 8 writes.
@@ -72,7 +70,6 @@ const Passo versao14{14, {
     {sem(colunaComPadrao("TAGS", "TIPO")), sem(colunaComPadrao("TAGS", "PARENT_ID"))},
 }};
 
-bool Atualizador::AtualizarVersao14() { return aplicar(versao14); }
 
 const Passo versao15{15, {
     {1, "Criando tabela STATUS_COMM...", sql, "CREATE TABLE STATUS_COMM ( ID integer, MENSAGEM varchar(256) );"},
@@ -81,7 +78,6 @@ const Passo versao15{15, {
     {tabela("STATUS_COMM")},
 }};
 
-bool Atualizador::AtualizarVersao15() { return aplicar(versao15); }
 
 const Passo versao16{16, {
     {1, "Criando campos de parâmetros na tabela LOCAIS...", sql, "ALTER TABLE LOCAIS ADD PARAM6 Float;"},
@@ -107,7 +103,6 @@ const Passo versao16{16, {
      sem(colunaNaoNula("RATEIO_PARTICIPANTES", "LOCAL_ID")), sem(restricao("FK_CANAIS_3")), restricao("FK_CANAIS_0")},
 }};
 
-bool Atualizador::AtualizarVersao16() { return aplicar(versao16); }
 
 const Passo versao17{17, {
     {foraDaTabela, semLinha, vincularIs},
@@ -116,7 +111,6 @@ const Passo versao17{17, {
     repetivel("the file redefines the procedure with CREATE OR ALTER: run again, it defines the same one"),
 }};
 
-bool Atualizador::AtualizarVersao17() { return aplicar(versao17); }
 
 const Passo versao18{18, {
     {1, "Adicionando unidades de parâmetros em CONFIGS...", laco, nullptr, Pasta::trabalho, inserirUnidades},
@@ -124,7 +118,6 @@ const Passo versao18{18, {
     {linha("CONFIGS", "PARAM_NAME = 'PARAM1_UNIDADE'"), linha("CONFIGS", "PARAM_NAME = 'PARAM10_UNIDADE'")},
 }};
 
-bool Atualizador::AtualizarVersao18() { return aplicar(versao18); }
 
 const Passo versao19{19, {
     {1, "Criando generator GEN_TOTALIZADOR...", sql, "CREATE GENERATOR GEN_TOTALIZADOR"},
@@ -148,4 +141,3 @@ const Passo versao19{19, {
     {tabela("PARAMSEXPORTACAO")},
 }};
 
-bool Atualizador::AtualizarVersao19() { return aplicar(versao19); }

@@ -3,7 +3,6 @@
 // outside analytics services, the minimum-consumption parameter with its
 // apportionment procedures, and the web logins of clients.
 
-#include "motor/execucao/Atualizador.h"
 #include "migrations/Passos.h"
 
 namespace {
@@ -25,7 +24,6 @@ const Passo versao20{20, {
     {coluna("LOCAIS", "GOSOFT_BLOCO"), coluna("LOCAIS", "GOSOFT_UNIDADE")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao20() { return aplicar(versao20); }
 
 // One transaction per statement: each column is committed before it is
 // filled, and each filled column before its foreign key is declared.
@@ -70,7 +68,6 @@ const Passo versao21{21, {
     {gerador("GEN_TOTALIZADOR_VARID")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao21() { return aplicar(versao21); }
 
 const Passo versao22{22, {
     // Firebird 3: as in version 21, the rows present get the 0 of action 2 and the default goes on the next transaction.
@@ -90,7 +87,6 @@ const Passo versao22{22, {
     {coluna("PARAMSEXPORTACAO", "LOCAL_ID")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao22() { return aplicar(versao22); }
 
 const Passo versao23{23, {
     {1, "Criando tabela WATTICS_CONFIGS...", sql, "CREATE TABLE WATTICS_CONFIGS(PARAM varchar(32) NOT NULL, VAL varchar(256) CHARACTER SET UTF8 )"},
@@ -105,7 +101,6 @@ const Passo versao23{23, {
     {tabela("WATTICS_ITEMS")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao23() { return aplicar(versao23); }
 
 const Passo versao24{24, {
     {1, "Ajustando permissoes da tabela CONFIGS...", sql, "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON CONFIGS TO COMMSVC"},
@@ -113,7 +108,6 @@ const Passo versao24{24, {
     repetivel("only grants: granting a right already held changes nothing"),
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao24() { return aplicar(versao24); }
 
 // Everything on one transaction: the procedures see the new column before it
 // is committed, and nothing stays if any of them fails.
@@ -132,7 +126,6 @@ const Passo versao25{25, {
     {procedimento("READ_PARAMETER"), coluna("RATEIOS", "CONSUMO_MIN_PARAM")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao25() { return aplicar(versao25); }
 
 const Passo versao26{26, {
     {1, "Criando tabela DEXMA_CANAIS...", sql, "CREATE TABLE DEXMA_CANAIS (CANAL_ID integer NOT NULL, DEXMA_TYPE varchar(32), LAST_SENT varchar(32), LOCAL_ID integer NOT NULL)"},
@@ -145,7 +138,6 @@ const Passo versao26{26, {
     {tabela("DEXMA_CANAIS"), tabela("DEXMA_CONFIGS"), tabela("DEXMA_LOCAIS")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao26() { return aplicar(versao26); }
 
 const Passo versao27{27, {
     {1, "Criando tabela ORANGE_CONFIGS...", sql, "create table orange_configs (parametro varchar(32) not null, valor varchar(255));"},
@@ -160,7 +152,6 @@ const Passo versao27{27, {
     {tabela("ORANGE_ITEMS")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao27() { return aplicar(versao27); }
 
 const Passo versao28{28, {
     {1, "Criando tabela CLIENTES_WEB...", sql, "create table clientes_web (id_cliente integer, login varchar(32), senha varchar(32), idioma varchar(32));"},
@@ -170,4 +161,3 @@ const Passo versao28{28, {
     {tabela("CLIENTES_WEB")},
 }, atualizandoVersao};
 
-bool Atualizador::AtualizarVersao28() { return aplicar(versao28); }

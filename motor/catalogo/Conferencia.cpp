@@ -9,7 +9,6 @@
 #include "db/firebird/ScriptParser.h"
 #include "migrations/Passos.h"
 #include "motor/instalacao/ArquivoAtualizacao.h"
-#include "motor/execucao/Atualizador.h"
 #include "motor/catalogo/EstadosEsperados.h"
 
 namespace {
@@ -62,7 +61,7 @@ QSet<QString> mudadosPorAlgumPasso()
 {
     const EstadosEsperados& estados = EstadosEsperados::daFerramenta();
     QSet<QString> nomes;
-    for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = 1; v <= versaoMaisAlta; ++v)
         nomes.unite(estados.mudadosPor(v));
     return nomes;
 }
@@ -77,7 +76,7 @@ void conferirPassosPendentes(const Forma& banco, int versao, int aplicadas, cons
     // object is named with the first later step that meets it.
     const QSet<QString> doPrimeiro = estados.mudadosPor(primeiro);
     QHash<QString, int> passoQueEncontra;
-    for (int v = primeiro + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = primeiro + 1; v <= versaoMaisAlta; ++v)
         for (const QString& nome : estados.tocadosPor(v))
             if (!doPrimeiro.contains(nome) && !passoQueEncontra.contains(nome))
                 passoQueEncontra.insert(nome, v);
@@ -86,7 +85,7 @@ void conferirPassosPendentes(const Forma& banco, int versao, int aplicadas, cons
     QStringList problemas;
     for (const Diferenca& d : diferencas(banco, estados.naVersao(versao), nomes))
         problemas << QStringLiteral("versão %1: %2").arg(passoQueEncontra.value(d.nome)).arg(d.texto());
-    for (int v = primeiro; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = primeiro; v <= versaoMaisAlta; ++v)
         for (const auto& [arquivo, tipo] : arquivosDoPasso(passoDaVersao(v), v == primeiro ? aplicadas : 0, caminhoExe))
             if (const QString problema = problemaDoArquivo(arquivo, tipo); !problema.isEmpty())
                 problemas << QStringLiteral("versão %1: %2").arg(v).arg(problema);

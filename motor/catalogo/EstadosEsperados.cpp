@@ -5,7 +5,6 @@
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
 #include "motor/catalogo/AlcanceDaLeitura.h"
-#include "motor/execucao/Atualizador.h"
 
 // The record's text, compiled from migrations/estados-esperados.txt.
 extern const char textoDosEstadosEsperados[];
@@ -126,7 +125,7 @@ Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance)
 {
     static const std::vector<Vestigio> linhas = [] {
         std::vector<Vestigio> v;
-        for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao)
+        for (int versao = 1; versao <= versaoMaisAlta; ++versao)
             for (const Rastro& r : passoDaVersao(versao).rastros)
                 for (const Vestigio& vestigio : r.vestigios)
                     if (vestigio.objeto == Objeto::linha || vestigio.objeto == Objeto::linhasCopiadas)

@@ -2,7 +2,6 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <array>
 
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
@@ -30,20 +29,6 @@
 TmodDatabase* modDatabase = nullptr;
 
 namespace {
-
-// Version n is applied by the n-th entry.
-constexpr std::array<bool (Atualizador::*)(), Atualizador::versaoMaisAlta> passos = {
-    &Atualizador::AtualizarVersao1,  &Atualizador::AtualizarVersao2,  &Atualizador::AtualizarVersao3,
-    &Atualizador::AtualizarVersao4,  &Atualizador::AtualizarVersao5,  &Atualizador::AtualizarVersao6,
-    &Atualizador::AtualizarVersao7,  &Atualizador::AtualizarVersao8,  &Atualizador::AtualizarVersao9,
-    &Atualizador::AtualizarVersao10, &Atualizador::AtualizarVersao11, &Atualizador::AtualizarVersao12,
-    &Atualizador::AtualizarVersao13, &Atualizador::AtualizarVersao14, &Atualizador::AtualizarVersao15,
-    &Atualizador::AtualizarVersao16, &Atualizador::AtualizarVersao17, &Atualizador::AtualizarVersao18,
-    &Atualizador::AtualizarVersao19, &Atualizador::AtualizarVersao20, &Atualizador::AtualizarVersao21,
-    &Atualizador::AtualizarVersao22, &Atualizador::AtualizarVersao23, &Atualizador::AtualizarVersao24,
-    &Atualizador::AtualizarVersao25, &Atualizador::AtualizarVersao26, &Atualizador::AtualizarVersao27,
-    &Atualizador::AtualizarVersao28,
-};
 
 const QString selecaoDaVersao = QStringLiteral("select VALOR from INFO where PARAM = 'VERSAO'");
 const QString carimboDaVersao = QStringLiteral("update INFO set VALOR = :VERSAO where PARAM = 'VERSAO'");
@@ -183,6 +168,36 @@ Atualizador::Plano Atualizador::planejar(TmodDatabase& modulo, int versao)
     return plano;
 }
 
+// Before its first change a run makes sure, in this order, that a step can
+// run at all, that the database is its own, whole, and where it stands, and
+// that what the pending steps do will go through on it.
+Atualizador::Plano Atualizador::checarAntesDoPrimeiroPasso(TmodDatabase& modulo, const QString& caminho, int versao,
+                                                           Checando quem)
+{
+    const bool execucao = quem == Checando::execucao;
+    // A state no step runs through (another's backup lock, read-only, dialect 1) makes every other check moot.
+    recusarEstadosDeixados(modulo, caminho);
+    // Another attachment would lose its writes under a step, or hold a lock a step waits on.
+    if (execucao)
+        conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
+    // A copy killed half-way left the file locked for backup: the lock ends before the file is read for the rest.
+    if (execucao)
+        encerrarRestosDeCopia(modulo, [this](const QString& linha) { log(linha); });
+    // Pages a full disk left counted but never written would fail a step in its middle.
+    if (execucao)
+        conferirQueOArquivoTemTodasAsPaginas(modulo);
+    // The shape now: how much of the first step an interrupted run already committed.
+    Plano plano = planejar(modulo, versao);
+    // That shape is the one the stored version (and those transactions) leaves, and the files the steps read are there.
+    if (execucao && conferirEstados)
+        conferirPassosPendentes(plano.forma, versao, plano.aplicadas, caminhoExe_);
+    // An object of the installation on a column a step drops or converts could not be made again.
+    conferirDependentes(modulo, versao);
+    // Texts in a character set the steps cannot read them in.
+    conferirConjuntosDosTextos(modulo, versao);
+    return plano;
+}
+
 // Each statement on a transaction of its own, committed at once.
 void Atualizador::enviarAParte(const QString& texto)
 {
@@ -276,16 +291,8 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
             carimbar = false;
         }
     if (versao >= 0 && versao < versaoMaisAlta) {
-        recusarEstadosDeixados(modulo, caminho);
-        conferirQueNinguemMaisUsaOBanco(modulo, QStringLiteral("nada foi alterado"));
-        encerrarRestosDeCopia(modulo, [this](const QString& linha) { log(linha); });
-        conferirQueOArquivoTemTodasAsPaginas(modulo);
-        plano_ = planejar(modulo, versao);
+        plano_ = checarAntesDoPrimeiroPasso(modulo, caminho, versao, Checando::execucao);
         const auto semPlano = qScopeGuard([this] { plano_.reset(); });
-        if (conferirEstados)
-            conferirPassosPendentes(plano_->forma, versao, plano_->aplicadas, caminhoExe_);
-        conferirDependentes(modulo, versao);
-        conferirConjuntosDosTextos(modulo, versao);
         if (plano_->aplicadas > 0 || plano_->orfaos > 0 || plano_->sobrouDescartavel)
             corrigirInventarioDePaginas(modulo, [this](const QString& linha) { registro_->linha(linha); });
         const bool copiou = fazerCopia && copiar(modulo, versao);
@@ -303,7 +310,7 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
                         modulo, QStringLiteral("a atualização parou antes da versão %1, com as anteriores aplicadas").arg(v));
                 Progresso progresso{v, v - versao, versaoMaisAlta - versao, false};
                 interlocutor_.progresso(progresso);
-                if (!AtualizarVersao(v))
+                if (!aplicar(passoDaVersao(v)))
                     return Fim::passoFalhou;
                 progresso.concluido = true;
                 interlocutor_.progresso(progresso);
@@ -325,11 +332,6 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
     desligamento.religar();
     log(QStringLiteral("--- Versão atualizada! ---"));
     return Fim::atualizado;
-}
-
-bool Atualizador::AtualizarVersao(int versao)
-{
-    return (this->*passos.at(static_cast<size_t>(versao - 1)))();
 }
 
 void Atualizador::log(const QString& linha)
@@ -424,16 +426,12 @@ Atualizador::Situacao Atualizador::lerSituacao(const QString& caminho)
     ModuloDaExecucao execucao{conectar(dono_, caminho), is_};
     Situacao situacao;
     situacao.versao = lerVersao(*execucao.modulo);
+    // What of the installation a pending step would break is told as a run would tell it.
     if (situacao.temPassosPendentes())
-        recusarEstadosDeixados(*execucao.modulo, caminho);
+        situacao.aplicadasDoPrimeiroPasso =
+            checarAntesDoPrimeiroPasso(*execucao.modulo, caminho, situacao.versao, Checando::situacao).aplicadas;
     situacao.desligado = estaDesligado(*execucao.modulo);
     situacao.avisos = avisosDoBanco(*execucao.modulo, caminho, situacao.versao);
-    if (situacao.temPassosPendentes()) {
-        situacao.aplicadasDoPrimeiroPasso = planejar(*execucao.modulo, situacao.versao).aplicadas;
-        // What of the installation a pending step would break is told as a run would tell it.
-        conferirDependentes(*execucao.modulo, situacao.versao);
-        conferirConjuntosDosTextos(*execucao.modulo, situacao.versao);
-    }
     return situacao;
 }
 
@@ -460,7 +458,7 @@ void Atualizador::gerarPrevia(const QString& caminho, QTextStream& saida)
     if (plano_ && limparRestos(*plano_))
         log(QString());
     for (int v = std::max(versao, 0) + 1; versao >= 0 && v <= versaoMaisAlta; ++v)
-        AtualizarVersao(v);
+        aplicar(passoDaVersao(v));
     previa.fim();
 }
 

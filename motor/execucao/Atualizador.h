@@ -13,7 +13,9 @@
 
 #include "db/DatabaseModule.h"
 #include "db/firebird/ScriptRunner.h"
+#include "migrations/Passos.h"
 #include "motor/catalogo/Forma.h"
+#include "motor/execucao/AmbienteDoPasso.h"
 #include "motor/execucao/Interlocutor.h"
 
 class Erro;
@@ -28,7 +30,7 @@ extern TmodDatabase* modDatabase;
 class Previa;
 struct Verificacao;
 
-class Atualizador {
+class Atualizador : private AmbienteDoPasso {
 public:
     // caminhoExe: the folder of the files read beside the executable, with its
     // trailing separator (instalacao::caminhoExe()).
@@ -77,58 +79,27 @@ public:
     // run then compares nothing with that record.
     bool conferirEstados = true;
 
-    bool ExecutarScript(const QString& texto, QString& erro);
-    // The step of `versao` (1 to versaoMaisAlta), AtualizarVersao1 to 28.
-    bool AtualizarVersao(int versao);
+    bool ExecutarScript(const QString& texto, QString& erro) override;
     // One step under the protocol: heading, rows, commit, stamp. Needs the
-    // data module of a run in `modDatabase`.
+    // data module of a run in `modDatabase`. A run applies
+    // passoDaVersao(v) (migrations/Passos.h) for each version v it passes.
     bool aplicar(const Passo& passo);
 
     // The next runs go on a scratch copy of `banco`: their record is a
     // rehearsal's, named after `banco` and beside it.
     void ensaiarNoLugarDe(const QString& banco) { ensaioDe_ = banco; }
 
-    const QString& caminhoExe() const { return caminhoExe_; }
+    const QString& caminhoExe() const override { return caminhoExe_; }
     // The record file of the last run (empty when none could be written), and
     // why there is none.
     const QString& ultimoRegistro() const { return ultimoRegistro_; }
     const QString& problemaDoRegistro() const { return problemaDoRegistro_; }
-    ScriptRunner& is() { return is_; }
+    ScriptRunner& is() override { return is_; }
     DonoDoModulo& dono() { return dono_; }
 
-    bool AtualizarVersao1();
-    bool AtualizarVersao2();
-    bool AtualizarVersao3();
-    bool AtualizarVersao4();
-    bool AtualizarVersao5();
-    bool AtualizarVersao6();
-    bool AtualizarVersao7();
-    bool AtualizarVersao8();
-    bool AtualizarVersao9();
-    bool AtualizarVersao10();
-    bool AtualizarVersao11();
-    bool AtualizarVersao12();
-    bool AtualizarVersao13();
-    bool AtualizarVersao14();
-    bool AtualizarVersao15();
-    bool AtualizarVersao16();
-    bool AtualizarVersao17();
-    bool AtualizarVersao18();
-    bool AtualizarVersao19();
-    bool AtualizarVersao20();
-    bool AtualizarVersao21();
-    bool AtualizarVersao22();
-    bool AtualizarVersao23();
-    bool AtualizarVersao24();
-    bool AtualizarVersao25();
-    bool AtualizarVersao26();
-    bool AtualizarVersao27();
-    bool AtualizarVersao28();
-
-    static constexpr int versaoMaisAlta = 28;
+    static constexpr int versaoMaisAlta = ::versaoMaisAlta;
 
 private:
-    friend class ExecucaoPasso;
     // What a run does before its first step, decided from the database before
     // anything in it changes.
     struct Plano {
@@ -139,19 +110,27 @@ private:
         Forma forma;        // of the database, before anything changed
     };
     Plano planejar(TmodDatabase& modulo, int versao);
+    // Who asks for the checks before the first step: a run, or --status
+    // (lerSituacao), which makes those of them that change nothing and need
+    // nobody else away. A rehearsal's run on its copy makes the run's.
+    enum class Checando { execucao, situacao };
+    // The checks before the first step, in their order; each refuses the run
+    // with an Erro, nothing changed. The plan of the run, once all passed.
+    Plano checarAntesDoPrimeiroPasso(TmodDatabase& modulo, const QString& caminho, int versao, Checando quem);
     // What a run does before its first step, with its own lines; true when
     // it wrote any.
     bool copiar(TmodDatabase& modulo, int versao);
     bool limparRestos(const Plano& plano);
     bool carimboConferido(int versao);
-    void enviarAParte(const QString& texto);
+    void enviarAParte(const QString& texto) override;
     Fim executarRegistrando(const QString& caminho, bool fazerCopia);
-    void log(const QString& linha);
+    void log(const QString& linha) override;
     // A statement the database refused, for the run's record.
-    void registrarFalha(const QString& comando, const Erro& erro);
+    void registrarFalha(const QString& comando, const Erro& erro) override;
     // Everything sent so far is committed: the interlocutor may end the run here.
-    void fronteira(const Fronteira& f);
-    Previa* previa() const { return previa_; }
+    void fronteira(const Fronteira& f) override;
+    Previa* previa() const override { return previa_; }
+    TmodDatabase& moduloDaExecucao() override { return *modDatabase; }
 
     Interlocutor& interlocutor_;
     QString caminhoExe_;

@@ -1,21 +1,23 @@
 #include "motor/execucao/ExecucaoPasso.h"
 
-#include "db/firebird/ScriptParser.h"
-#include "motor/instalacao/ArquivoAtualizacao.h"
-#include "motor/instalacao/ConjuntosDosTextos.h"
-#include "motor/execucao/Atualizador.h"
-#include "motor/instalacao/Dependentes.h"
-#include "motor/execucao/Previa.h"
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Erro.h"
+#include "db/firebird/ScriptParser.h"
+#include "db/firebird/ScriptRunner.h"
 #include "db/firebird/Transaction.h"
+#include "motor/execucao/AmbienteDoPasso.h"
+#include "motor/execucao/Interlocutor.h"
+#include "motor/execucao/Previa.h"
+#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "motor/instalacao/ConjuntosDosTextos.h"
+#include "motor/instalacao/Dependentes.h"
 
-ExecucaoPasso::ExecucaoPasso(Atualizador& atualizador, const Passo& passo, int aplicadas)
-    : atualizador_(atualizador),
+ExecucaoPasso::ExecucaoPasso(AmbienteDoPasso& ambiente, const Passo& passo, int aplicadas)
+    : ambiente_(ambiente),
       passo_(passo),
-      previa_(atualizador.previa()),
-      transacao_(previa_ ? nullptr : &CriarTransacao(*modDatabase)),
+      previa_(ambiente.previa()),
+      transacao_(previa_ ? nullptr : &CriarTransacao(ambiente.moduloDaExecucao())),
       aplicadas_(aplicadas),
       numeroDaTransacao_(aplicadas + 1)
 {
@@ -34,14 +36,14 @@ bool ExecucaoPasso::confirmar()
         ConfirmarTransacao(modulo(), *transacao_);
     } catch (const Erro& e) {
         erro_ = e.textoCompleto();
-        atualizador_.registrarFalha(QStringLiteral("COMMIT"), e);
+        ambiente_.registrarFalha(QStringLiteral("COMMIT"), e);
         if (transacao_->active())
             DesfazerTransacao(modulo(), *transacao_);
         return falhou();
     }
     if (std::exchange(recriarAoConfirmar_, false))
         recriarDependentes(canal());
-    atualizador_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
+    ambiente_.fronteira({passo_.versao, numeroDaTransacao_, transacoesDe(passo_), false});
     return true;
 }
 
@@ -57,12 +59,12 @@ bool ExecucaoPasso::trocarTransacao()
 
 TmodDatabase& ExecucaoPasso::modulo()
 {
-    return *modDatabase;
+    return ambiente_.moduloDaExecucao();
 }
 
 void ExecucaoPasso::log(const QString& linha)
 {
-    atualizador_.log(linha);
+    ambiente_.log(linha);
 }
 
 bool ExecucaoPasso::falhou()
@@ -80,7 +82,7 @@ bool ExecucaoPasso::executarSql(const QString& texto)
     std::optional<Erro> falha;
     if (ExecutarSQL(modulo(), texto, erro_, *transacao_, &falha))
         return true;
-    atualizador_.registrarFalha(texto, *falha);
+    ambiente_.registrarFalha(texto, *falha);
     return falhou();
 }
 
@@ -90,7 +92,7 @@ bool ExecucaoPasso::executarScript(const QString& texto)
         previa_->script(texto);
         return true;
     }
-    return atualizador_.ExecutarScript(texto, erro_) || falhou();
+    return ambiente_.ExecutarScript(texto, erro_) || falhou();
 }
 
 bool ExecucaoPasso::executar()
@@ -178,8 +180,8 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
     case Tipo::vincularIs:
         if (previa_)
             return true;
-        atualizador_.is().setDatabase(&modulo().db);
-        atualizador_.is().setTransaction(transacao_);
+        ambiente_.is().setDatabase(&modulo().db);
+        ambiente_.is().setTransaction(transacao_);
         return true;
     }
     return true;
@@ -188,7 +190,7 @@ bool ExecucaoPasso::executarAcao(const Acao& acao)
 bool ExecucaoPasso::executarArquivo(const Acao& acao)
 {
     const QString nome = QString::fromUtf8(acao.texto);
-    const QString caminho = acao.pasta == Pasta::exe ? atualizador_.caminhoExe() + nome : nome;
+    const QString caminho = acao.pasta == Pasta::exe ? ambiente_.caminhoExe() + nome : nome;
     // Released when this call ends, on failure as on success.
     const QString texto = lerArquivoAtualizacao(caminho);
     // A file without a statement would let the step be stamped past the
@@ -205,6 +207,60 @@ bool ExecucaoPasso::executarArquivo(const Acao& acao)
         return acao.tipo == Tipo::arquivoSql ? executarSql(texto) : executarScript(texto);
     if (previa_)
         throw Erro(erro_);
-    atualizador_.registrarFalha(QString(), Erro(erro_));
+    ambiente_.registrarFalha(QString(), Erro(erro_));
     return falhou();
+}
+
+// The rows of a step that look at what the installation did around it: its
+// objects on the columns a step converts, and the values it wrote into a
+// recreated column before a resumed run.
+
+CanalDaExecucao ExecucaoPasso::canal()
+{
+    return {modulo(), [this](const QString& l) { log(l); }, [this](const QString& t) { ambiente_.enviarAParte(t); }};
+}
+
+bool ExecucaoPasso::retomandoAqui() const
+{
+    return aplicadas_ > 0 && numeroDaTransacao_ == aplicadas_ + 1;
+}
+
+bool ExecucaoPasso::contar(const Acao& acao)
+{
+    const QString texto = QString::fromUtf8(acao.texto);
+    if (previa_) {
+        previa_->comando(texto);
+        log(QString::fromUtf8(acao.linha).arg(QStringLiteral("N")));
+        return true;
+    }
+    try {
+        auto sql = CriarSQL(modulo(), texto, transacao_);
+        sql->ExecQuery();
+        const QString n = sql->statement().fieldAt(0).asString();
+        sql->Liberar();
+        log(QString::fromUtf8(acao.linha).arg(n));
+        return true;
+    } catch (const Erro& e) {
+        erro_ = e.textoCompleto();
+        ambiente_.registrarFalha(texto, e);
+        return falhou();
+    }
+}
+
+bool ExecucaoPasso::removerDependentesDaInstalacao(const QString& colunas)
+{
+    if (previa_) {
+        previa_->comentario(QStringLiteral("Aqui a execução guarda e retira os objetos da instalação que usam %1, "
+                                           "lidos do banco; ela os recria quando a transação que os converte for confirmada")
+                                .arg(colunas));
+        return true;
+    }
+    try {
+        removerDependentes(canal(), colunas);
+    } catch (const Erro& e) {
+        erro_ = e.textoCompleto();
+        ambiente_.registrarFalha(QString(), e);
+        return falhou();
+    }
+    return true;
 }

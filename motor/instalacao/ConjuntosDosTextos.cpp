@@ -10,8 +10,7 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/Transaction.h"
 #include "migrations/Passos.h"
-#include "motor/execucao/Atualizador.h"
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ void conferirConjuntosDosTextos(TmodDatabase& modulo, int versao)
                                 conhecidos.join(QStringLiteral(", "))));
     }
     QStringList semConjuntoPorVersao;
-    for (int v = versao + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+    for (int v = versao + 1; v <= versaoMaisAlta; ++v) {
         QStringList colunas;
         for (const QString& c : colunasDoPasso(passoDaVersao(v)))
             if (conjuntoDaColuna(modulo, t, c.section(u'.', 0, 0), c.section(u'.', 1)) == semConjunto)
@@ -145,7 +144,7 @@ std::map<std::pair<int, std::size_t>, QString> textosNoConjuntoDaInstalacao(Tmod
     std::map<std::pair<int, std::size_t>, QString> textos;
     Transaction& t = CriarTransacao(modulo);
     const auto desfazer = qScopeGuard([&] { DesfazerTransacao(modulo, t); });
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v) {
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v) {
         const Passo& passo = passoDaVersao(v);
         for (std::size_t i = 0; i + 1 < passo.acoes.size(); ++i)
             if (passo.acoes[i + 1].tipo == Tipo::emOutroConjunto)

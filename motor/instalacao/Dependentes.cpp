@@ -13,7 +13,6 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/Transaction.h"
 #include "migrations/Passos.h"
-#include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 #include "motor/instalacao/RemocoesDosPassos.h"
 
@@ -61,7 +60,7 @@ const QSet<QString>& objetosDosPassos()
 {
     static const QSet<QString> nomes = [] {
         QSet<QString> n;
-        for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
+        for (int v = 1; v <= versaoMaisAlta; ++v)
             for (const Rastro& r : passoDaVersao(v).rastros)
                 for (const Vestigio& x : r.vestigios)
                     n.insert(QString::fromLatin1(x.nome));
@@ -459,7 +458,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
 {
     QStringList lista;
     QHash<QString, int> versaoDaColuna;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v)
         for (const Acao& acao : passoDaVersao(v).acoes)
             if (acao.tipo == Tipo::removerDependentes)
                 for (const auto& [tabela, coluna] : colunasDe(QString::fromLatin1(acao.texto))) {
@@ -531,7 +530,7 @@ QStringList naoCompilariamDeNovo(TmodDatabase& modulo, int versao)
 void conferirDependentes(TmodDatabase& modulo, int versao)
 {
     QStringList problemas;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v)
         for (const Acao& acao : passoDaVersao(v).acoes) {
             if (acao.tipo != Tipo::removerDependentes && acao.tipo != Tipo::semDependentes)
                 continue;

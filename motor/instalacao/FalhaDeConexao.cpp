@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "db/firebird/CodigosDeErro.h"
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 #include "motor/instalacao/NomeDoBanco.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "db/SQLData.h"
 #include "migrations/Passos.h"
-#include "motor/execucao/Atualizador.h"
 #include "motor/instalacao/NomesDaInstalacao.h"
 
 namespace {
@@ -13,7 +12,7 @@ namespace {
 QSet<QString> dosPassos()
 {
     QSet<QString> nomes;
-    for (int v = 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = 1; v <= versaoMaisAlta; ++v)
         for (const Rastro& r : passoDaVersao(v).rastros)
             for (const Vestigio& x : r.vestigios)
                 nomes.insert(QString::fromLatin1(x.nome));
@@ -74,7 +73,7 @@ QStringList impedimentosDasRemocoes(TmodDatabase& modulo, int versao)
 {
     const QSet<QString> passos = dosPassos();
     QStringList impedimentos;
-    for (int v = std::max(versao, 0) + 1; v <= Atualizador::versaoMaisAlta; ++v)
+    for (int v = std::max(versao, 0) + 1; v <= versaoMaisAlta; ++v)
         for (const Rastro& r : passoDaVersao(v).rastros)
             for (const Vestigio& x : r.vestigios) {
                 if (x.presente)

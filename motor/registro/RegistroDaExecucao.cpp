@@ -6,7 +6,7 @@
 
 #include "db/firebird/Erro.h"
 #include "motor/instalacao/ArquivoRestrito.h"
-#include "motor/execucao/Atualizador.h"
+#include "migrations/Passos.h"
 #include "motor/instalacao/NomeDoBanco.h"
 
 #include <cerrno>
@@ -105,7 +105,7 @@ void RegistroDaExecucao::escreverCabecalho(const QString& servidor)
     cabecalhoEscrito_ = true;
     escrever(QStringLiteral("Atualizador do banco de dados %1 (leva o banco à versão %2)")
                  .arg(QStringLiteral(ATUALIZADOR_VERSAO))
-                 .arg(Atualizador::versaoMaisAlta));
+                 .arg(versaoMaisAlta));
     escrever(QStringLiteral("Banco de dados: %1").arg(banco_));
     escrever(QStringLiteral("Servidor: %1").arg(servidor));
     escrever(QStringLiteral("Início: %1").arg(inicio_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));

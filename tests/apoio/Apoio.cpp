@@ -218,7 +218,7 @@ ResultadoDaExecucao aplicarPassosAte(const BancoDeTeste& banco, int ate)
         modDatabase = &modulo;
         bool ok = true;
         for (int v = desde + 1; v <= ate && ok; ++v)
-            ok = atualizador.AtualizarVersao(v);
+            ok = atualizador.aplicar(passoDaVersao(v));
         r.fim = ok ? Atualizador::Fim::atualizado : Atualizador::Fim::passoFalhou;
     } catch (...) {
         r.erro = textoDoErro(std::current_exception());

@@ -1,4 +1,4 @@
-#include "motor/instalacao/Instalacao.h"
+#include "db/Instalacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
