@@ -241,40 +241,83 @@ INSTANTIATE_TEST_SUITE_P(
                            QStringLiteral("a coluna CLIENTES_WEB.LOGIN (no banco: VARCHAR(32)")}),
     [](const testing::TestParamInfo<TabelaDaInstalacao>& i) { return i.param.nome; });
 
-// Takes away, on the run's own connection, a right that version 15 has just
-// committed, before its stamp.
-class RevogaAntesDoCarimbo : public Interlocutor {
+// What the installation changes, on the run's own connection, between the
+// last commit of a step and its stamp, and what the refusal names. The check
+// reads the catalog only as far as the step's objects: a removed object, one
+// the step removed that is back, a changed trigger, procedure or rule, a
+// right, a row, and rows copied from a table the step does not change.
+struct MudancaAntesDoCarimbo {
+    const char* nome;
+    int versao;
+    QStringList comandos;
+    QString diferenca;
+};
+
+class MudaAntesDoCarimbo : public Interlocutor {
 public:
-    explicit RevogaAntesDoCarimbo(QStringList& linhas) : linhas_(linhas) {}
+    MudaAntesDoCarimbo(const MudancaAntesDoCarimbo& mudanca, QStringList& linhas) : mudanca_(mudanca), linhas_(linhas) {}
     void linha(const QString& t) override { linhas_ << t; }
     bool continuar(const Fronteira& f) override
     {
-        if (f.versao == 15 && !f.carimbo)
-            executarAParte(*modDatabase, QStringLiteral("revoke all on STATUS_COMM from user COMMSVC"));
+        if (f.versao == mudanca_.versao && !f.carimbo && f.transacao == f.transacoes)
+            for (const QString& comando : mudanca_.comandos)
+                executarAParte(*modDatabase, comando);
         return true;
     }
 
 private:
+    const MudancaAntesDoCarimbo& mudanca_;
     QStringList& linhas_;
 };
 
-TEST(Carimbo, UmaVersaoCujoTrabalhoNaoEstaNoBancoNaoEhRegistrada)
+class Carimbo : public testing::TestWithParam<MudancaAntesDoCarimbo> {};
+
+TEST_P(Carimbo, UmaVersaoCujoTrabalhoNaoEstaNoBancoNaoEhRegistrada)
 {
-    auto banco = bancoNaVersao(14);
+    const MudancaAntesDoCarimbo& mudanca = GetParam();
+    auto banco = bancoNaVersao(mudanca.versao - 1);
     QStringList linhas;
-    RevogaAntesDoCarimbo interlocutor(linhas);
+    MudaAntesDoCarimbo interlocutor(mudanca, linhas);
     Atualizador atualizador(interlocutor, caminhoExe());
     QDir::setCurrent(banco->pasta());
 
     EXPECT_EQ(atualizador.executar(banco->caminho(), false), Atualizador::Fim::passoFalhou);
 
     ASSERT_FALSE(linhas.isEmpty());
-    EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("  Erro: A versão 15 não foi registrada")))
+    EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("  Erro: A versão %1 não foi registrada").arg(mudanca.versao)))
         << linhas.last().toStdString();
-    EXPECT_TRUE(linhas.last().contains(QStringLiteral("o direito de usuário COMMSVC a SELECT em tabela STATUS_COMM")))
-        << linhas.last().toStdString();
-    EXPECT_EQ(banco->versao(), QStringLiteral("14"));
+    EXPECT_TRUE(linhas.last().contains(mudanca.diferenca)) << linhas.last().toStdString();
+    EXPECT_EQ(banco->versao(), QString::number(mudanca.versao - 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Carimbo,
+    testing::Values(
+        MudancaAntesDoCarimbo{"DireitoRevogado", 15, {QStringLiteral("revoke all on STATUS_COMM from user COMMSVC")},
+                              QStringLiteral("o direito de usuário COMMSVC a SELECT em tabela STATUS_COMM")},
+        MudancaAntesDoCarimbo{"IndiceRemovido", 2, {QStringLiteral("drop index IDX_TAGSCANAIS_1")},
+                              QStringLiteral("o índice IDX_TAGSCANAIS_1 (no banco: ausente")},
+        MudancaAntesDoCarimbo{"IndiceQueOPassoRemoveDeVolta", 6, {QStringLiteral("create index IDX_CLIENTES_1 on CLIENTES (NOME)")},
+                              QStringLiteral("o índice IDX_CLIENTES_1 (no banco: de CLIENTES (NOME); esperado: ausente)")},
+        MudancaAntesDoCarimbo{"GatilhoDesativado", 5, {QStringLiteral("alter trigger TRIG_HISTORICOS_H_2 inactive")},
+                              QStringLiteral("o gatilho TRIG_HISTORICOS_H_2 (no banco: de HISTORICOS_H AFTER UPDATE POSITION 0 INACTIVE")},
+        MudancaAntesDoCarimbo{"ProcedimentoReescrito", 17,
+                              {QStringLiteral("alter procedure RATEIO_PARAMETRO (EXEC_ID integer, MONTANTE double precision) as begin end")},
+                              QStringLiteral("o procedimento RATEIO_PARAMETRO (no banco: (EXEC_ID INTEGER, MONTANTE DOUBLE PRECISION) RETURNS (), código-fonte")},
+        MudancaAntesDoCarimbo{"RegraDaChaveEstrangeira", 16,
+                              {QStringLiteral("alter table CANAIS drop constraint FK_CANAIS_0"),
+                               QStringLiteral("alter table CANAIS add constraint FK_CANAIS_0 foreign key (LOCAL_ID) "
+                                              "references LOCAIS (LOCAL_ID) on update cascade on delete cascade")},
+                              QStringLiteral("a restrição FK_CANAIS_0 (no banco: FOREIGN KEY de CANAIS (LOCAL_ID) para LOCAIS (LOCAL_ID) "
+                                             "ao atualizar CASCADE, ao excluir CASCADE; esperado: FOREIGN KEY de CANAIS (LOCAL_ID) "
+                                             "para LOCAIS (LOCAL_ID) ao atualizar CASCADE, ao excluir SET NULL)")},
+        MudancaAntesDoCarimbo{"GeradorRemovido", 6, {QStringLiteral("drop generator GEN_FLAG")},
+                              QStringLiteral("o gerador GEN_FLAG (no banco: ausente")},
+        MudancaAntesDoCarimbo{"LinhaApagada", 2, {QStringLiteral("delete from CONFIGS where PARAM_NAME = 'PARAM1_NAME'")},
+                              QStringLiteral("a linha de CONFIGS com PARAM_NAME = 'PARAM1_NAME' (no banco: ausente")},
+        MudancaAntesDoCarimbo{"LinhasCopiadasApagadas", 8, {QStringLiteral("delete from PERIODOS_SEGMENTOS")},
+                              QStringLiteral("as linhas de PERIODOS copiadas para PERIODOS_SEGMENTOS (no banco: ausente")}),
+    [](const testing::TestParamInfo<MudancaAntesDoCarimbo>& i) { return std::string(i.param.nome); });
 
 TEST(Verificar, UmBancoNaVersao28EstaComoElaODeixaAteQueUmIndiceDeUmPassoSome)
 {

@@ -105,6 +105,11 @@ std::vector<Diferenca> diferencasDoPasso(const Forma& banco, int versao)
     return diferencas(banco, estados.naVersao(versao), estados.tocadosPor(versao));
 }
 
+AlcanceDaLeitura alcanceDoPasso(int versao)
+{
+    return AlcanceDaLeitura(EstadosEsperados::daFerramenta().tocadosPor(versao));
+}
+
 QString textoDoCarimboRecusado(int versao, const std::vector<Diferenca>& d)
 {
     QStringList textos;

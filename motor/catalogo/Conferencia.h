@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "motor/catalogo/AlcanceDaLeitura.h"
 #include "motor/catalogo/Forma.h"
 
 // Before the first change of a run from the stored version `versao`, whose
@@ -22,7 +23,11 @@ void conferirPassosPendentes(const Forma& banco, int versao, int aplicadas, cons
 
 // Right before version `versao` is stamped: what of the objects the step
 // touches is not as the step leaves them (none: the stamp may be written).
+// `banco` needs to hold only what the catalog shows within alcanceDoPasso.
 std::vector<Diferenca> diferencasDoPasso(const Forma& banco, int versao);
+// The objects the step of version `versao` touches: all that its stamp's
+// check compares, and so all that it reads of the catalog.
+AlcanceDaLeitura alcanceDoPasso(int versao);
 // The "  Erro: " text for those differences.
 QString textoDoCarimboRecusado(int versao, const std::vector<Diferenca>& d);
 

@@ -6,6 +6,7 @@
 
 #include "db/firebird/Erro.h"
 #include "migrations/Passos.h"
+#include "motor/catalogo/AlcanceDaLeitura.h"
 
 // The record's text, compiled from migrations/estados-esperados.txt.
 extern const char textoDosEstadosEsperados[];
@@ -119,13 +120,18 @@ QSet<QString> EstadosEsperados::tocadosPor(int versao) const
 
 Forma lerFormaDoBanco(TmodDatabase& modulo)
 {
+    return lerFormaDoBanco(modulo, AlcanceDaLeitura());
+}
+
+Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance)
+{
     static const std::vector<LinhasVigiadas> linhas = [] {
         std::vector<LinhasVigiadas> v;
         for (int versao = 1; versao <= versaoMaisAlta; ++versao)
             std::ranges::copy(passoDaVersao(versao).linhas, std::back_inserter(v));
         return v;
     }();
-    return lerForma(modulo, linhas);
+    return lerForma(modulo, linhas, alcance);
 }
 
 const QSet<QString>& nomesDosObjetosDosPassos()

@@ -46,8 +46,10 @@ private:
     std::map<std::pair<int, int>, std::vector<Mudanca>> mudancas_;  // by (version, transaction)
 };
 
-// The shape of the attached database, with the rows the steps write.
+// The shape of the attached database, with the rows the steps write: of the
+// whole catalog, or within `alcance`.
 Forma lerFormaDoBanco(TmodDatabase& modulo);
+Forma lerFormaDoBanco(TmodDatabase& modulo, const AlcanceDaLeitura& alcance);
 
 // The own names (the part after the kind: a table, index, key, trigger,
 // procedure...) of every object that any step adds, changes or removes: those

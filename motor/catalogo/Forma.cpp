@@ -8,6 +8,7 @@
 #include "db/firebird/Transaction.h"
 #include "migrations/Passo.h"
 #include "motor/catalogo/VocabularioDoCatalogo.h"
+#include "motor/catalogo/AlcanceDaLeitura.h"
 
 namespace {
 
@@ -16,11 +17,16 @@ namespace {
 struct Leitura {
     TmodDatabase& modulo;
     Transaction& transacao;
+    const AlcanceDaLeitura& alcance;
 };
+
+using Por = AlcanceDaLeitura::Chave;
 
 template <class F>
 void paraCadaLinha(const Leitura& m, const QString& consulta, F&& f)
 {
+    if (consulta.contains(nenhumaLinha))
+        return;
     auto sql = CriarSQL(m.modulo, consulta, &m.transacao);
     for (sql->ExecQuery(); !sql->Eof(); sql->Next())
         f(sql->statement());
@@ -88,7 +94,8 @@ void lerRelacoes(const Leitura& m, QMap<QString, QString>& o)
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$RELATION_NAME), iif(RDB$VIEW_BLR is null, 0, 1),"
                                  " coalesce(hash(replace(RDB$VIEW_SOURCE, ascii_char(13), '')), 0)"
-                                 " from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+                                 " from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"RDB$RELATION_NAME", Por::relacao}})),
                   [&](const Statement& s) {
                       o.insert(QStringLiteral("tabela|") + texto(s, 0),
                                inteiro(s, 1) ? QStringLiteral("visão, código-fonte %1").arg(texto(s, 2))
@@ -110,8 +117,9 @@ void lerColunas(const Leitura& m, QMap<QString, QString>& o)
             "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null"
             " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
             " left join RDB$COLLATIONS co on co.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-            "  and co.RDB$COLLATION_ID = coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID, 0)")
-            .arg(QLatin1StringView(colunasDoTipo)),
+            "  and co.RDB$COLLATION_ID = coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID, 0)"
+            " where 1 = 1%2")
+            .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"rf.RDB$RELATION_NAME", Por::relacao}})),
         [&](const Statement& s) {
             QString d = tipo(s, 2);
             const QString computada = semEspacosRepetidos(texto(s, 11));
@@ -136,47 +144,103 @@ struct Indice {
     QStringList colunas;
 };
 
+// Within a scope, the names read are those; the whole catalog: no filter.
+QString naLista(const Leitura& m, const char* coluna, const QSet<QString>& nomes)
+{
+    if (m.alcance.tudo())
+        return QString();
+    return nomes.isEmpty() ? QString(nenhumaLinha) : QStringLiteral(" and ") + colunaEmLista(QString::fromLatin1(coluna), nomes);
+}
+
 void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
 {
-    QHash<QString, QStringList> segmentos;
-    paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS"
-                                 " order by RDB$INDEX_NAME, RDB$FIELD_POSITION"),
-                  [&](const Statement& s) { segmentos[texto(s, 0)] << texto(s, 1); });
-
     // Keys: by their table and columns, the engine's own names left out.
     struct Chave {
         QString tabela, tipo, indice;
     };
     QHash<QString, Chave> chaves;
     QSet<QString> indicesDeChaves;
-    paraCadaLinha(m,
-                  QStringLiteral("select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$RELATION_NAME),"
-                                 " trim(rc.RDB$CONSTRAINT_TYPE), trim(rc.RDB$INDEX_NAME) from RDB$RELATION_CONSTRAINTS rc"
-                                 " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
-                                 "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
-                                 " where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')"),
-                  [&](const Statement& s) {
-                      chaves.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)});
-                      indicesDeChaves.insert(texto(s, 3));
-                  });
-    QHash<QString, QString> referencias;  // foreign key → its rules and the key it references
+    const auto lerChaves = [&](const QString& filtro) {
+        paraCadaLinha(m,
+                      QStringLiteral("select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$RELATION_NAME),"
+                                     " trim(rc.RDB$CONSTRAINT_TYPE), trim(rc.RDB$INDEX_NAME) from RDB$RELATION_CONSTRAINTS rc"
+                                     " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
+                                     "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
+                                     " where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')%1")
+                          .arg(filtro),
+                      [&](const Statement& s) {
+                          chaves.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)});
+                          indicesDeChaves.insert(texto(s, 3));
+                      });
+    };
+    // An index of the scope that is a key's is no index of its own: the key is read with it.
+    lerChaves(m.alcance.filtro({{"rc.RDB$RELATION_NAME", Por::relacao},
+                                {"rc.RDB$CONSTRAINT_NAME", Por::restricao},
+                                {"rc.RDB$INDEX_NAME", Por::indice}}));
+
+    struct Referencia {
+        QString alvo, aoAtualizar, aoExcluir;
+    };
+    QHash<QString, Referencia> referencias;  // foreign key → the key it references and its rules
+    QSet<QString> estrangeiras;
+    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it)
+        if (it.value().tipo == u"FOREIGN KEY")
+            estrangeiras.insert(it.key());
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$CONSTRAINT_NAME), trim(RDB$CONST_NAME_UQ), trim(RDB$UPDATE_RULE),"
-                                 " trim(RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS"),
+                                 " trim(RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS where 1 = 1%1")
+                      .arg(naLista(m, "RDB$CONSTRAINT_NAME", estrangeiras)),
+                  [&](const Statement& s) { referencias.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)}); });
+    // The keys referenced from the scope, on tables outside it.
+    QSet<QString> alvosDeFora;
+    for (const Referencia& r : std::as_const(referencias))
+        if (!chaves.contains(r.alvo))
+            alvosDeFora.insert(r.alvo);
+    if (!m.alcance.tudo() && !alvosDeFora.isEmpty())
+        lerChaves(naLista(m, "rc.RDB$CONSTRAINT_NAME", alvosDeFora));
+
+    struct IndiceProprio {
+        QString nome, tabela, expressao;
+        bool unico, descendente, inativo;
+    };
+    std::vector<IndiceProprio> indices;
+    paraCadaLinha(m,
+                  QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0),"
+                                 " coalesce(RDB$INDEX_TYPE, 0), coalesce(RDB$INDEX_INACTIVE, 0),"
+                                 " coalesce(cast(RDB$EXPRESSION_SOURCE as varchar(2000)), '')"
+                                 " from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"RDB$INDEX_NAME", Por::indice}})),
                   [&](const Statement& s) {
-                      const Chave alvo = chaves.value(texto(s, 1));
-                      referencias.insert(texto(s, 0), QStringLiteral("para %1 (%2) ao atualizar %3, ao excluir %4")
-                                                          .arg(alvo.tabela, segmentos.value(alvo.indice).join(u','),
-                                                               texto(s, 2), texto(s, 3)));
+                      if (!indicesDeChaves.contains(texto(s, 0)))
+                          indices.push_back({texto(s, 0), texto(s, 1), semEspacosRepetidos(texto(s, 5)),
+                                             inteiro(s, 2) == 1, inteiro(s, 3) == 1, inteiro(s, 4) == 1});
                   });
+
+    QSet<QString> comSegmentos = indicesDeChaves;
+    for (const IndiceProprio& i : indices)
+        comSegmentos.insert(i.nome);
+    QHash<QString, QStringList> segmentos;
+    paraCadaLinha(m,
+                  QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS"
+                                 " where 1 = 1%1 order by RDB$INDEX_NAME, RDB$FIELD_POSITION")
+                      .arg(naLista(m, "RDB$INDEX_NAME", comSegmentos)),
+                  [&](const Statement& s) { segmentos[texto(s, 0)] << texto(s, 1); });
+
     // A key named by the engine is known by its table and columns; one named
     // in its statement by that name, which no other object may take.
     for (auto it = chaves.cbegin(); it != chaves.cend(); ++it) {
         const Chave& c = it.value();
         const QString colunas = segmentos.value(c.indice).join(u',');
         const QString nome = nomeProprio(it.key(), QStringLiteral("INTEG_"));
-        const QString regras = c.tipo == u"FOREIGN KEY" ? u' ' + referencias.value(it.key()) : QString();
+        QString regras;
+        if (c.tipo == u"FOREIGN KEY" && !referencias.contains(it.key())) {
+            regras = QStringLiteral(" ");
+        } else if (c.tipo == u"FOREIGN KEY") {
+            const Referencia r = referencias.value(it.key());
+            const Chave alvo = chaves.value(r.alvo);
+            regras = QStringLiteral(" para %1 (%2) ao atualizar %3, ao excluir %4")
+                         .arg(alvo.tabela, segmentos.value(alvo.indice).join(u','), r.aoAtualizar, r.aoExcluir);
+        }
         if (!nome.isEmpty())
             o.insert(QStringLiteral("restricao|") + nome,
                      QStringLiteral("%1 de %2 (%3)%4").arg(c.tipo, c.tabela, colunas, regras));
@@ -188,26 +252,18 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
             o.insert(QStringLiteral("chave-estrangeira|%1|%2").arg(c.tabela, colunas), regras.trimmed());
     }
 
-    paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0),"
-                                 " coalesce(RDB$INDEX_TYPE, 0), coalesce(RDB$INDEX_INACTIVE, 0),"
-                                 " coalesce(cast(RDB$EXPRESSION_SOURCE as varchar(2000)), '')"
-                                 " from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
-                  [&](const Statement& s) {
-                      if (indicesDeChaves.contains(texto(s, 0)))
-                          return;
-                      const QString expressao = semEspacosRepetidos(texto(s, 5));
-                      QString d = expressao.isEmpty() ? u'(' + segmentos.value(texto(s, 0)).join(u',') + u')'
-                                                      : QStringLiteral("COMPUTED BY ") + expressao;
-                      d = QStringLiteral("de %1 ").arg(texto(s, 1)) + d;
-                      if (inteiro(s, 2) == 1)
-                          d += QStringLiteral(", UNIQUE");
-                      if (inteiro(s, 3) == 1)
-                          d += QStringLiteral(", DESCENDING");
-                      if (inteiro(s, 4) == 1)
-                          d += QStringLiteral(", inativo");
-                      o.insert(QStringLiteral("indice|") + texto(s, 0), d);
-                  });
+    for (const IndiceProprio& i : indices) {
+        QString d = i.expressao.isEmpty() ? u'(' + segmentos.value(i.nome).join(u',') + u')'
+                                          : QStringLiteral("COMPUTED BY ") + i.expressao;
+        d = QStringLiteral("de %1 ").arg(i.tabela) + d;
+        if (i.unico)
+            d += QStringLiteral(", UNIQUE");
+        if (i.descendente)
+            d += QStringLiteral(", DESCENDING");
+        if (i.inativo)
+            d += QStringLiteral(", inativo");
+        o.insert(QStringLiteral("indice|") + i.nome, d);
+    }
 
     paraCadaLinha(m,
                   QStringLiteral("select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$RELATION_NAME),"
@@ -217,7 +273,9 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
                                  " join RDB$TRIGGERS t on t.RDB$TRIGGER_NAME = cc.RDB$TRIGGER_NAME"
                                  " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
                                  "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
-                                 " where rc.RDB$CONSTRAINT_TYPE = 'CHECK' and t.RDB$TRIGGER_TYPE = 1"),
+                                 " where rc.RDB$CONSTRAINT_TYPE = 'CHECK' and t.RDB$TRIGGER_TYPE = 1%1")
+                      .arg(m.alcance.filtro({{"rc.RDB$RELATION_NAME", Por::relacao},
+                                             {"rc.RDB$CONSTRAINT_NAME", Por::restricao}})),
                   [&](const Statement& s) {
                       const QString nome = nomeProprio(texto(s, 0), QStringLiteral("INTEG_"));
                       if (nome.isEmpty())
@@ -251,7 +309,8 @@ void lerRotinas(const Leitura& m, QMap<QString, QString>& o)
                                  " coalesce(t.RDB$TRIGGER_INACTIVE, 0),"
                                  " coalesce(hash(replace(t.RDB$TRIGGER_SOURCE, ascii_char(13), '')), 0)"
                                  " from RDB$TRIGGERS t where coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 and not exists"
-                                 " (select 1 from RDB$CHECK_CONSTRAINTS cc where cc.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"),
+                                 " (select 1 from RDB$CHECK_CONSTRAINTS cc where cc.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)%1")
+                      .arg(m.alcance.filtro({{"t.RDB$TRIGGER_NAME", Por::gatilho}})),
                   [&](const Statement& s) {
                       const QString tabela = texto(s, 1);
                       o.insert(QStringLiteral("gatilho|") + texto(s, 0),
@@ -268,16 +327,17 @@ void lerRotinas(const Leitura& m, QMap<QString, QString>& o)
         QStringLiteral("select trim(pp.RDB$PROCEDURE_NAME), pp.RDB$PARAMETER_TYPE, trim(pp.RDB$PARAMETER_NAME), %1"
                        " from RDB$PROCEDURE_PARAMETERS pp join RDB$FIELDS f on f.RDB$FIELD_NAME = pp.RDB$FIELD_SOURCE"
                        " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-                       " where pp.RDB$PACKAGE_NAME is null and coalesce(pp.RDB$SYSTEM_FLAG, 0) = 0"
+                       " where pp.RDB$PACKAGE_NAME is null and coalesce(pp.RDB$SYSTEM_FLAG, 0) = 0%2"
                        " order by pp.RDB$PROCEDURE_NAME, pp.RDB$PARAMETER_TYPE, pp.RDB$PARAMETER_NUMBER")
-            .arg(QLatin1StringView(colunasDoTipo)),
+            .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"pp.RDB$PROCEDURE_NAME", Por::procedimento}})),
         [&](const Statement& s) {
             (inteiro(s, 1) == 0 ? entradas : saidas)[texto(s, 0)] << texto(s, 2) + u' ' + tipo(s, 3);
         });
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$PROCEDURE_NAME),"
                                  " coalesce(hash(replace(RDB$PROCEDURE_SOURCE, ascii_char(13), '')), 0)"
-                                 " from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null"),
+                                 " from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null%1")
+                      .arg(m.alcance.filtro({{"RDB$PROCEDURE_NAME", Por::procedimento}})),
                   [&](const Statement& s) {
                       const QString p = texto(s, 0);
                       o.insert(QStringLiteral("procedimento|") + p,
@@ -291,23 +351,26 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS"
-                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"RDB$GENERATOR_NAME", Por::gerador}})),
                   [&](const Statement& s) { o.insert(QStringLiteral("gerador|") + texto(s, 0), QStringLiteral("gerador")); });
     paraCadaLinha(m,
                   // The message is kept in NONE, as the bytes its creator's attachment sent: read as
                   // they are, never validated as the attachment's set (a message in ISO8859_1 is no UTF-8).
                   QStringLiteral("select trim(RDB$EXCEPTION_NAME), coalesce(RDB$MESSAGE, _none '') from RDB$EXCEPTIONS"
-                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"RDB$EXCEPTION_NAME", Por::excecao}})),
                   [&](const Statement& s) { o.insert(QStringLiteral("excecao|") + texto(s, 0), u'\'' + texto(s, 1) + u'\''); });
     paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$ROLE_NAME) from RDB$ROLES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+                  QStringLiteral("select trim(RDB$ROLE_NAME) from RDB$ROLES where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"RDB$ROLE_NAME", Por::papel}})),
                   [&](const Statement& s) { o.insert(QStringLiteral("papel|") + texto(s, 0), QStringLiteral("papel")); });
     paraCadaLinha(m,
                   QStringLiteral("select trim(f.RDB$FIELD_NAME), %1, coalesce(f.RDB$NULL_FLAG, 0)"
                                  " from RDB$FIELDS f"
                                  " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-                                 " where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'")
-                      .arg(QLatin1StringView(colunasDoTipo)),
+                                 " where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'%2")
+                      .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"f.RDB$FIELD_NAME", Por::dominio}})),
                   [&](const Statement& s) {
                       o.insert(QStringLiteral("dominio|") + texto(s, 0),
                                tipo(s, 1) + (inteiro(s, 7) == 1 ? QStringLiteral(" NOT NULL") : QString()));
@@ -318,7 +381,8 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
                                  " coalesce(cast(c.RDB$SPECIFIC_ATTRIBUTES as varchar(2000)), '')"
                                  " from RDB$COLLATIONS c join RDB$CHARACTER_SETS cs"
                                  " on cs.RDB$CHARACTER_SET_ID = c.RDB$CHARACTER_SET_ID"
-                                 " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0"),
+                                 " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0%1")
+                      .arg(m.alcance.filtro({{"c.RDB$COLLATION_NAME", Por::colacao}})),
                   [&](const Statement& s) {
                       // The version of the collation library the engine
                       // found is the machine's, not the collation's.
@@ -369,8 +433,8 @@ void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
                                  " RDB$OBJECT_TYPE, coalesce(RDB$GRANT_OPTION, 0), coalesce(trim(RDB$FIELD_NAME), '')"
                                  " from RDB$USER_PRIVILEGES p where RDB$USER <> 'SYSDBA'"
                                  " and RDB$USER is distinct from RDB$GRANTOR"
-                                 " and not exists (%1)")
-                      .arg(QLatin1StringView(objetoDoMotor)),
+                                 " and not exists (%1)%2")
+                      .arg(QLatin1StringView(objetoDoMotor), m.alcance.filtro({{"p.RDB$RELATION_NAME", Por::alvoDeDireito}})),
                   [&](const Statement& s) {
                       int tipoDoAlvo = inteiro(s, 4);
                       if (tipoDoAlvo == 1)
@@ -398,6 +462,10 @@ void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Li
 {
     for (const LinhasVigiadas& l : linhas) {
         const QString tabela = QString::fromLatin1(l.tabela), detalhe = QString::fromLatin1(l.detalhe);
+        if (!m.alcance.inclui(QStringLiteral("%1|%2|%3")
+                                  .arg(l.quais == LinhasVigiadas::queSatisfazem ? QStringLiteral("linha") : QStringLiteral("linhas"),
+                                       tabela, detalhe)))
+            continue;
         switch (l.quais) {
         case LinhasVigiadas::queSatisfazem:
             if (tabelaTemLinha(m, o, tabela, detalhe))
@@ -419,12 +487,17 @@ void lerLinhas(const Leitura& m, QMap<QString, QString>& o, const std::vector<Li
 
 Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas)
 {
+    return lerForma(modulo, linhas, AlcanceDaLeitura());
+}
+
+Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas, const AlcanceDaLeitura& alcance)
+{
     Transaction& t = CriarTransacao(modulo);
     const auto fim = qScopeGuard([&] {
         if (t.active())
             DesfazerTransacao(modulo, t);
     });
-    const Leitura m{modulo, t};
+    const Leitura m{modulo, t, alcance};
     Forma f;
     lerRelacoes(m, f.objetos);
     lerColunas(m, f.objetos);

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <vector>
 
+class AlcanceDaLeitura;
 struct LinhasVigiadas;
 class TmodDatabase;
 
@@ -32,9 +33,11 @@ struct Forma {
     static inline const QString indeterminado = QStringLiteral("?");
 };
 
-// Reads the shape of the attached database; `linhas` are the rows of the steps
-// to look for (migrations/Passo.h).
+// Reads the shape of the attached database, of the whole catalog or within
+// `alcance`; `linhas` are the row traces to look for (the steps' `linha` and
+// `linhasCopiadas`).
 Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas);
+Forma lerForma(TmodDatabase& modulo, const std::vector<LinhasVigiadas>& linhas, const AlcanceDaLeitura& alcance);
 
 // The object that holds `nome` ("tabela|T" for a column, a key the engine
 // named, a row or a right on a table; the procedure for a right to execute

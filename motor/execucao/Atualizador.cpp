@@ -384,10 +384,12 @@ bool Atualizador::aplicar(const Passo& passo)
     return true;
 }
 
-// A version is stamped only on a database that holds what its step leaves.
+// A version is stamped only on a database that holds what its step leaves:
+// the catalog is read only as far as the step's objects and what their
+// descriptions draw from, all that the check compares.
 bool Atualizador::carimboConferido(int versao)
 {
-    const std::vector<Diferenca> d = diferencasDoPasso(lerFormaDoBanco(*modDatabase), versao);
+    const std::vector<Diferenca> d = diferencasDoPasso(lerFormaDoBanco(*modDatabase, alcanceDoPasso(versao)), versao);
     if (d.empty())
         return true;
     const Erro erro(textoDoCarimboRecusado(versao, d));
