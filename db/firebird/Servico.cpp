@@ -67,6 +67,13 @@ QStringList Servico::validar(const QString& banco, bool corrigir)
     return linhas;
 }
 
+void Servico::varrer(const QString& banco)
+{
+    fb::BlocoDeParametros acao(Firebird::IXpbBuilder::SPB_START);
+    acao.marca(isc_action_svc_repair).texto(isc_spb_dbname, banco.toUtf8()).inteiro(isc_spb_options, isc_spb_rpr_sweep_db);
+    executar(acao);
+}
+
 void Servico::executar(fb::BlocoDeParametros& acao, QStringList* linhas)
 {
     fb::Status status;

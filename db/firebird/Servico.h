@@ -31,6 +31,10 @@ public:
     // match what is in use), as `gfix -validate -full` does; it never
     // touches a record.
     QStringList validar(const QString& banco, bool corrigir = false);
+    // The engine's sweep of `banco`: the record versions of transactions
+    // that were rolled back without undoing their work (a process that died,
+    // a write that failed) are removed, with the blobs they alone hold.
+    void varrer(const QString& banco);
 
 private:
     // Starts the action the block describes and waits until the server

@@ -10,7 +10,9 @@
 
 namespace {
 
-// The validation's lines, with the database to itself meanwhile.
+// The validation's lines, with the database to itself meanwhile. With
+// `corrigir`, the validation sets the page bookkeeping right and a sweep then
+// removes the record versions of the transaction the failed write rolled back.
 QStringList validar(TmodDatabase& modulo, bool corrigir)
 {
     const NomeDoBanco nome = NomeDoBanco::ler(modulo.db.databaseName);
@@ -22,6 +24,10 @@ QStringList validar(TmodDatabase& modulo, bool corrigir)
         for (const QString& linha : servico.validar(nome.banco, corrigir))
             if (!linha.isEmpty() && linha != u"Summary of validation errors")
                 linhas << linha;
+        // An attachment of its own: the first stays busy with the validation
+        // for a while after its report.
+        if (corrigir)
+            Servico(nome.gerenciadorDeServicos(), QStringLiteral("SYSDBA"), senhaDoBanco()).varrer(nome.banco);
     } catch (const Erro& e) {
         falha = e;
     }

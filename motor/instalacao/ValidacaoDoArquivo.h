@@ -18,8 +18,16 @@ std::optional<QString> defeitosAchadosPeloMotor(TmodDatabase& modulo);
 // A write that failed in the middle of a run (a full disk) can also leave the
 // page inventory wrong: a page still in use counted as free, which a later
 // statement takes and overwrites (a procedure's stored code then reads as
-// garbage). Before a run resumes a step, the engine's validation sets the
-// inventory right; when it found anything, one line for the run's record
+// garbage). The transaction the failed write rolled back also leaves its
+// record versions behind, and their blobs may lie on a page the full disk
+// kept out of its table's pointer page. The next statement to change such a
+// row backs that version out and deletes its blobs by number, so a blob the
+// run wrote meanwhile under the same number, on the page that has taken the
+// lost one's place, goes with it (seen on Firebird 4: a procedure the resumed
+// step altered lost its source to another one's code). Before a run resumes a
+// step, the engine's validation sets the inventory right and a sweep removes
+// those versions while no page stands in for the lost one; when the
+// validation found anything, one line for the run's record
 // (`nota`) says what. What it finds after a kill depends on what the killed
 // engine had written, so the log, which stays the same for the same resume,
 // does not carry it.
