@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "migrations/ArquivoAtualizacao.h"
 #include "motor/registro/TextoDoErro.h"
 #include "db/firebird/Erro.h"
 #include "db/firebird/ParametrosNomeados.h"

@@ -8,7 +8,7 @@
 #include "db/firebird/Erro.h"
 #include "db/firebird/ScriptParser.h"
 #include "migrations/Passos.h"
-#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "migrations/ArquivoAtualizacao.h"
 #include "motor/catalogo/EstadosEsperados.h"
 
 namespace {

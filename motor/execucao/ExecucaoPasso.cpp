@@ -9,7 +9,7 @@
 #include "motor/execucao/AmbienteDoPasso.h"
 #include "motor/execucao/Interlocutor.h"
 #include "motor/execucao/Previa.h"
-#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "migrations/ArquivoAtualizacao.h"
 #include "motor/instalacao/ConjuntosDosTextos.h"
 #include "motor/instalacao/Dependentes.h"
 

@@ -1,4 +1,4 @@
-#include "motor/instalacao/ArquivoAtualizacao.h"
+#include "migrations/ArquivoAtualizacao.h"
 
 #include <QFile>
 #include <QStringDecoder>
