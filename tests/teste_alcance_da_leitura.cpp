@@ -2,7 +2,8 @@
 // objects: within that scope each of them has the description the whole read
 // gives it, present or absent, on the sample at several versions with objects
 // of the installation's own whose descriptions draw on the steps' tables and
-// the other way round; and a scope of one object reads little beside it.
+// the other way round; a scope of one object reads little beside it; and
+// scopes of every size read their objects as the whole read does.
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -77,6 +78,20 @@ TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
             diferentes << it.key() + QStringLiteral("\tleu %1 objetos").arg(parcial.objetos.size());
     }
     EXPECT_EQ(textoDe(diferentes), QString());
+
+    // Scopes of the first n objects in name order, across the lengths the
+    // names' lists take (4, 16, 64, 256 parameters, then the whole catalog):
+    // each read sends the same queries again with other names.
+    const QStringList todos = inteira.objetos.keys();
+    for (const qsizetype n : {3, 4, 5, 16, 17, 64, 65, 256, 257, 600}) {
+        const QSet<QString> nomes(todos.cbegin(), todos.cbegin() + std::min(n, todos.size()));
+        const Forma parcial = lerFormaDoBanco(modulo, AlcanceDaLeitura(nomes));
+        QSet<QString> diferentes;
+        for (const QString& nome : nomes)
+            if (parcial.objetos.value(nome) != inteira.objetos.value(nome))
+                diferentes << nome + u'\t' + parcial.objetos.value(nome) + u'\t' + inteira.objetos.value(nome);
+        EXPECT_EQ(textoDe(diferentes), QString()) << n << " objetos";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versoes, AlcanceDoPasso, testing::Values(0, 14, 28),
