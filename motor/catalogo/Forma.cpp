@@ -446,8 +446,8 @@ void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
                   m.alcance.filtro({{"p.RDB$RELATION_NAME", Por::alvoDeDireito}}),
                   [&](const Statement& s) {
                       int tipoDoAlvo = inteiro(s, 4);
-                      if (tipoDoAlvo == 1)
-                          tipoDoAlvo = 0;  // a view is named as a table is
+                      if (tipoDoAlvo == codigoDaVisao)
+                          tipoDoAlvo = codigoDaTabela;  // a view is named as a table is
                       o.insert(QStringLiteral("direito|%1 %2|%3|%4|%5|%6")
                                    .arg(nomeDoTipoDeObjeto(inteiro(s, 1)), texto(s, 0), nomeDoPrivilegio(texto(s, 2)),
                                         nomeDoTipoDeObjeto(tipoDoAlvo), texto(s, 3), texto(s, 6)),

@@ -40,11 +40,11 @@ constexpr std::array privilegios{
 };
 
 constexpr std::array tiposDeObjeto{
-    TipoDeObjeto{0, "tabela", "a tabela", nullptr},
+    TipoDeObjeto{codigoDaTabela, "tabela", "a tabela", nullptr},
     TipoDeObjeto{codigoDaVisao, "visão", "a visão", "view"},
     TipoDeObjeto{codigoDoGatilho, "gatilho", "o gatilho", "trigger"},
     TipoDeObjeto{codigoDoProcedimento, "procedimento", "o procedimento", "procedure"},
-    TipoDeObjeto{6, nullptr, "o índice", nullptr},
+    TipoDeObjeto{codigoDoIndiceDeExpressao, nullptr, "o índice", nullptr},
     TipoDeObjeto{7, "exceção", "a exceção", nullptr},
     TipoDeObjeto{codigoDoUsuario, "usuário", "o usuário", "user"},
     TipoDeObjeto{13, "papel", "o papel", "role"},

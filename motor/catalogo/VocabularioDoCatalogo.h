@@ -42,7 +42,8 @@ const TipoDeObjeto* tipoDeObjeto(int codigo);
 // one before its name; "o objeto" for a type the table does not hold.
 QString especieDoObjeto(int codigo);
 inline constexpr int codigoDaTabela = 0, codigoDaVisao = 1, codigoDoGatilho = 2, codigoDaColunaCalculada = 3,
-                     codigoDoProcedimento = 5, codigoDoUsuario = 8, codigoDoIndice = 10;
+                     codigoDoProcedimento = 5, codigoDoIndiceDeExpressao = 6, codigoDoUsuario = 8,
+                     codigoDoIndice = 10;
 
 // A kind of object of a shape: the first part of its name.
 struct EspecieNaForma {

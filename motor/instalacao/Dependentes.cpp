@@ -152,16 +152,16 @@ private:
     {
         for (const QStringList& r : lerLinhas(modulo_, QStringLiteral(
                  "select distinct trim(RDB$DEPENDENT_NAME), RDB$DEPENDENT_TYPE from RDB$DEPENDENCIES"
-                 " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE in (0, 1) and %2")
-                 .arg(literal(objeto), filtro))) {
+                 " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE in (%3, %4) and %2")
+                 .arg(literal(objeto), filtro, QString::number(codigoDaTabela), QString::number(codigoDaVisao)))) {
             const QString& nome = r[0];
             if (nomesDosObjetosDosPassos().contains(nome))
                 continue;
             switch (r[1].toInt()) {
-            case 1: visao(nome, a); break;
-            case 2: gatilho(nome, usado, a); break;
-            case 5: procedimento(nome, usado, a); break;
-            case 6: indice(nome, a); break;
+            case codigoDaVisao: visao(nome, a); break;
+            case codigoDoGatilho: gatilho(nome, usado, a); break;
+            case codigoDoProcedimento: procedimento(nome, usado, a); break;
+            case codigoDoIndiceDeExpressao: indice(nome, a); break;
             default:
                 a.problemas << QStringLiteral("%1 usa %2").arg(nomearDependente(modulo_, nome, r[1].toInt()), usado);
             }

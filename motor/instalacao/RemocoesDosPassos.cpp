@@ -15,7 +15,8 @@ void planosQueNomeiam(TmodDatabase& modulo, const QString& indice, int versao, c
 {
     for (const QStringList& d : lerLinhas(modulo, QStringLiteral(
              "select distinct trim(RDB$DEPENDENT_NAME), RDB$DEPENDENT_TYPE from RDB$DEPENDENCIES"
-             " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE = 10 order by 1").arg(literal(indice)))) {
+             " where RDB$DEPENDED_ON_NAME = %1 and RDB$DEPENDED_ON_TYPE = %2 order by 1")
+             .arg(literal(indice), QString::number(codigoDoIndice)))) {
         if (dosPassos.contains(d[0]))
             continue;
         const QString objeto = especieDoObjeto(d[1].toInt()) + u' ' + d[0];
