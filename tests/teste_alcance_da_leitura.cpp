@@ -79,11 +79,10 @@ TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
     }
     EXPECT_EQ(textoDe(diferentes), QString());
 
-    // Scopes of the first n objects in name order, across the lengths the
-    // names' lists take (4, 16, 64, 256 parameters, then the whole catalog):
-    // each read sends the same queries again with other names.
+    // Scopes of the first n objects in name order, small and large, one
+    // after another on the same connection.
     const QStringList todos = inteira.objetos.keys();
-    for (const qsizetype n : {3, 4, 5, 16, 17, 64, 65, 256, 257, 600}) {
+    for (const qsizetype n : {3, 17, 65, 257, 600, 1100}) {
         const QSet<QString> nomes(todos.cbegin(), todos.cbegin() + std::min(n, todos.size()));
         const Forma parcial = lerFormaDoBanco(modulo, AlcanceDaLeitura(nomes));
         QSet<QString> diferentes;

@@ -32,6 +32,10 @@ const QHash<QString, Chave>& chavesPorTipo()
     return chaves;
 }
 
+// An IN list longer than this is more than the engine takes in one
+// statement; such a scope reads the whole catalog.
+constexpr qsizetype maisLongaLista = 1000;
+
 }  // namespace
 
 AlcanceDaLeitura::AlcanceDaLeitura(const QSet<QString>& nomes) : tudo_(false), nomes_(nomes)
@@ -56,43 +60,26 @@ AlcanceDaLeitura::AlcanceDaLeitura(const QSet<QString>& nomes) : tudo_(false), n
             tudo_ = true;
 }
 
-CondicaoDoCatalogo AlcanceDaLeitura::filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const
+QString AlcanceDaLeitura::filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const
 {
     if (tudo_)
-        return {};
+        return QString();
     QStringList condicoes;
-    CondicaoDoCatalogo filtro;
     for (const auto& [coluna, chave] : colunas)
-        if (const auto valores = porChave_.find(chave); valores != porChave_.end() && !valores->second.isEmpty()) {
-            const CondicaoDoCatalogo lista =
-                colunaEmLista(QString::fromLatin1(coluna), valores->second, static_cast<int>(condicoes.size()));
-            condicoes << lista.sql.mid(QStringLiteral(" and ").size());
-            filtro.parametros << lista.parametros;
-        }
+        if (const auto valores = porChave_.find(chave); valores != porChave_.end() && !valores->second.isEmpty())
+            condicoes << colunaEmLista(QString::fromLatin1(coluna), valores->second);
     if (condicoes.isEmpty())
-        return {QString(), {}, true};
-    filtro.sql = QStringLiteral(" and (%1)").arg(condicoes.join(QStringLiteral(" or ")));
-    return filtro;
+        return QString(nenhumaLinha);
+    return QStringLiteral(" and (%1)").arg(condicoes.join(QStringLiteral(" or ")));
 }
 
-CondicaoDoCatalogo colunaEmLista(const QString& coluna, const QSet<QString>& valores, int lista)
+QString colunaEmLista(const QString& coluna, const QSet<QString>& valores)
 {
     if (valores.isEmpty())
-        return {QString(), {}, true};
-    if (valores.size() > maisLongaLista)
-        return {};
-    QStringList ordenados(valores.cbegin(), valores.cend());
-    ordenados.sort();
-    qsizetype tamanho = 4;
-    while (tamanho < ordenados.size())
-        tamanho *= 4;
-    CondicaoDoCatalogo c;
-    QStringList nomes;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const QString nome = QStringLiteral("L%1_%2").arg(lista).arg(i);
-        nomes << u':' + nome;
-        c.parametros.append({nome, ordenados.value(i, ordenados.last())});
-    }
-    c.sql = QStringLiteral(" and %1 in (%2)").arg(coluna, nomes.join(QStringLiteral(", ")));
-    return c;
+        return QStringLiteral("1 = 0");
+    QStringList literais;
+    for (const QString& v : valores)
+        literais << u'\'' + QString(v).replace(u'\'', QStringLiteral("''")) + u'\'';
+    literais.sort();
+    return QStringLiteral("%1 in (%2)").arg(coluna, literais.join(QStringLiteral(", ")));
 }

@@ -7,23 +7,11 @@
 // within a scope gives each of its names the description the whole read
 // gives it; the other entries it holds are whole too, but it may miss some.
 
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <initializer_list>
 #include <map>
 #include <utility>
-
-// A condition on catalog rows: its text, empty or starting with " and ", and
-// the value of each parameter the text names. A list of names takes one of a
-// few lengths (4, 16, 64, 256 or 1024 parameters, the last name repeated), so
-// that scope after scope sends the same query texts, each prepared once.
-struct CondicaoDoCatalogo {
-    QString sql;
-    QList<std::pair<QString, QString>> parametros;
-    // A condition that no row holds: its query is not sent.
-    bool nenhumaLinha = false;
-};
 
 class AlcanceDaLeitura {
 public:
@@ -49,9 +37,10 @@ public:
     explicit AlcanceDaLeitura(const QSet<QString>& nomes);
 
     bool tudo() const { return tudo_; }
-    // The condition that keeps a catalog row whose column names an object of
-    // the scope, for each (column, key) pair; none for the whole catalog.
-    CondicaoDoCatalogo filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const;
+    // The SQL condition, starting with " and ", that keeps a catalog row whose
+    // column names an object of the scope, for each (column, key) pair; empty
+    // for the whole catalog.
+    QString filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const;
     // Whether the shape name `nome` is within the scope.
     bool inclui(const QString& nome) const { return tudo_ || nomes_.contains(nome); }
 
@@ -61,12 +50,9 @@ private:
     std::map<Chave, QSet<QString>> porChave_;
 };
 
-// The longest list of names a condition holds: its parameters stay well
-// within what one statement's message takes. A scope with more objects of one
-// kind reads the whole catalog.
-inline constexpr qsizetype maisLongaLista = 256;
+// "COLUNA in ('A', 'B')", each name quoted as an SQL literal; "1 = 0" for none.
+QString colunaEmLista(const QString& coluna, const QSet<QString>& valores);
 
-// " and COLUNA in (:L0_0, :L0_1, ...)" with the values of `valores`, its
-// parameters named after `lista`; no row for an empty set, no condition (every
-// row) for more than maisLongaLista values.
-CondicaoDoCatalogo colunaEmLista(const QString& coluna, const QSet<QString>& valores, int lista = 0);
+// The condition a filter adds when no object of the scope is of its kind: a
+// query that holds it finds no row, and is not sent.
+inline constexpr QLatin1StringView nenhumaLinha{" and 1 = 0"};
