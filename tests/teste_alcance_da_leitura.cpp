@@ -45,6 +45,17 @@ QString textoDe(const QSet<QString>& nomes)
     return l.join(u'\n');
 }
 
+// Each of `nomes` that `parcial` describes otherwise than `inteira`:
+// "NAME<tab>partial<tab>whole".
+QSet<QString> diferentesDaInteira(const Forma& parcial, const Forma& inteira, const QSet<QString>& nomes)
+{
+    QSet<QString> diferentes;
+    for (const QString& nome : nomes)
+        if (parcial.objetos.value(nome) != inteira.objetos.value(nome))
+            diferentes << nome + u'\t' + parcial.objetos.value(nome) + u'\t' + inteira.objetos.value(nome);
+    return diferentes;
+}
+
 class AlcanceDoPasso : public testing::TestWithParam<int> {};
 
 TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
@@ -58,12 +69,8 @@ TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
 
     for (int versao = 1; versao <= Atualizador::versaoMaisAlta; ++versao) {
         const Forma parcial = lerFormaDoBanco(modulo, alcanceDoPasso(versao));
-        const QSet<QString> nomes = estados.tocadosPor(versao);
-        QSet<QString> diferentes;
-        for (const QString& nome : nomes)
-            if (parcial.objetos.value(nome) != inteira.objetos.value(nome))
-                diferentes << nome + u'\t' + parcial.objetos.value(nome) + u'\t' + inteira.objetos.value(nome);
-        EXPECT_EQ(textoDe(diferentes), QString()) << "versão " << versao;
+        EXPECT_EQ(textoDe(diferentesDaInteira(parcial, inteira, estados.tocadosPor(versao))), QString())
+            << "versão " << versao;
         // The scope narrows the read: at 28 most objects are no step's.
         EXPECT_LT(parcial.objetos.size(), inteira.objetos.size()) << "versão " << versao;
     }
@@ -72,8 +79,7 @@ TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
     QSet<QString> diferentes;
     for (auto it = inteira.objetos.cbegin(); it != inteira.objetos.cend(); ++it) {
         const Forma parcial = lerFormaDoBanco(modulo, AlcanceDaLeitura({it.key()}));
-        if (parcial.objetos.value(it.key()) != it.value())
-            diferentes << it.key() + u'\t' + parcial.objetos.value(it.key()) + u'\t' + it.value();
+        diferentes += diferentesDaInteira(parcial, inteira, {it.key()});
         if (parcial.objetos.size() * 4 > inteira.objetos.size())
             diferentes << it.key() + QStringLiteral("\tleu %1 objetos").arg(parcial.objetos.size());
     }
@@ -85,11 +91,7 @@ TEST_P(AlcanceDoPasso, CadaObjetoDoPassoTemADescricaoDaLeituraInteira)
     for (const qsizetype n : {3, 17, 65, 257, 600, 1100}) {
         const QSet<QString> nomes(todos.cbegin(), todos.cbegin() + std::min(n, todos.size()));
         const Forma parcial = lerFormaDoBanco(modulo, AlcanceDaLeitura(nomes));
-        QSet<QString> diferentes;
-        for (const QString& nome : nomes)
-            if (parcial.objetos.value(nome) != inteira.objetos.value(nome))
-                diferentes << nome + u'\t' + parcial.objetos.value(nome) + u'\t' + inteira.objetos.value(nome);
-        EXPECT_EQ(textoDe(diferentes), QString()) << n << " objetos";
+        EXPECT_EQ(textoDe(diferentesDaInteira(parcial, inteira, nomes)), QString()) << n << " objetos";
     }
 }
 
