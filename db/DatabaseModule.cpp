@@ -74,6 +74,17 @@ TmodDatabase::TmodDatabase(DonoDoModulo& dono, const QString& caminho, const QSt
 
 TmodDatabase::~TmodDatabase() = default;
 
+Statement& TmodDatabase::consultaDoCatalogo(const QString& texto, Transaction& t)
+{
+    std::unique_ptr<Statement>& s = consultasDoCatalogo_[texto];
+    if (!s) {
+        s = std::make_unique<Statement>(db, &t);
+        s->sql() << texto;
+    }
+    s->setTransaction(&t);
+    return *s;
+}
+
 // The module comes with its connection marked open on the installation's
 // alias on the local server, as the configuration application's user;
 // whether that attach works matters to nothing that follows, so a failure

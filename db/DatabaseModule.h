@@ -7,11 +7,13 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "db/firebird/Connection.h"
+#include "db/firebird/Statement.h"
 #include "db/firebird/Transaction.h"
 
 // What owns the data module: every transaction made on its connection, which
@@ -37,6 +39,12 @@ public:
 
     DonoDoModulo& dono() { return dono_; }
 
+    // A query of the catalog kept prepared on this connection, by its text,
+    // to run on `t`: the checks send the same few again and again. Only the
+    // catalog's system tables: a statement kept prepared on a table of the
+    // installation would keep that table from being changed or dropped.
+    Statement& consultaDoCatalogo(const QString& texto, Transaction& t);
+
     Connection db;
     Transaction transaction;
 
@@ -44,4 +52,5 @@ private:
     void carregarDesenho();
 
     DonoDoModulo& dono_;
+    std::map<QString, std::unique_ptr<Statement>> consultasDoCatalogo_;
 };

@@ -32,9 +32,9 @@ const QHash<QString, Chave>& chavesPorTipo()
     return chaves;
 }
 
-// An IN list longer than this is more than the engine takes in one
-// statement; such a scope reads the whole catalog.
-constexpr qsizetype maisLongaLista = 1000;
+// A scope with more names of one kind than this reads the whole catalog: a
+// few queries over all of it cost less than one query sent for each name.
+constexpr qsizetype maisNomesDeUmaEspecie = 1000;
 
 }  // namespace
 
@@ -56,30 +56,12 @@ AlcanceDaLeitura::AlcanceDaLeitura(const QSet<QString>& nomes) : tudo_(false), n
         }
     }
     for (const auto& [chave, valores] : porChave_)
-        if (valores.size() > maisLongaLista)
+        if (valores.size() > maisNomesDeUmaEspecie)
             tudo_ = true;
 }
 
-QString AlcanceDaLeitura::filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const
+QSet<QString> AlcanceDaLeitura::nomes(Chave chave) const
 {
-    if (tudo_)
-        return QString();
-    QStringList condicoes;
-    for (const auto& [coluna, chave] : colunas)
-        if (const auto valores = porChave_.find(chave); valores != porChave_.end() && !valores->second.isEmpty())
-            condicoes << colunaEmLista(QString::fromLatin1(coluna), valores->second);
-    if (condicoes.isEmpty())
-        return QString(nenhumaLinha);
-    return QStringLiteral(" and (%1)").arg(condicoes.join(QStringLiteral(" or ")));
-}
-
-QString colunaEmLista(const QString& coluna, const QSet<QString>& valores)
-{
-    if (valores.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList literais;
-    for (const QString& v : valores)
-        literais << u'\'' + QString(v).replace(u'\'', QStringLiteral("''")) + u'\'';
-    literais.sort();
-    return QStringLiteral("%1 in (%2)").arg(coluna, literais.join(QStringLiteral(", ")));
+    const auto valores = porChave_.find(chave);
+    return valores == porChave_.end() ? QSet<QString>() : valores->second;
 }

@@ -37,10 +37,8 @@ public:
     explicit AlcanceDaLeitura(const QSet<QString>& nomes);
 
     bool tudo() const { return tudo_; }
-    // The SQL condition, starting with " and ", that keeps a catalog row whose
-    // column names an object of the scope, for each (column, key) pair; empty
-    // for the whole catalog.
-    QString filtro(std::initializer_list<std::pair<const char*, Chave>> colunas) const;
+    // The names of the objects of kind `chave` within the scope.
+    QSet<QString> nomes(Chave chave) const;
     // Whether the shape name `nome` is within the scope.
     bool inclui(const QString& nome) const { return tudo_ || nomes_.contains(nome); }
 
@@ -49,10 +47,3 @@ private:
     QSet<QString> nomes_;
     std::map<Chave, QSet<QString>> porChave_;
 };
-
-// "COLUNA in ('A', 'B')", each name quoted as an SQL literal; "1 = 0" for none.
-QString colunaEmLista(const QString& coluna, const QSet<QString>& valores);
-
-// The condition a filter adds when no object of the scope is of its kind: a
-// query that holds it finds no row, and is not sent.
-inline constexpr QLatin1StringView nenhumaLinha{" and 1 = 0"};

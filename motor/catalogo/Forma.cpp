@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include "db/DatabaseModule.h"
 #include "db/SQLData.h"
 #include "db/firebird/Transaction.h"
 #include "migrations/Passo.h"
@@ -22,15 +23,51 @@ struct Leitura {
 
 using Por = AlcanceDaLeitura::Chave;
 
+// A narrow read's condition on one column of a catalog query: the names the
+// column must hold.
+struct Filtro {
+    const char* coluna;
+    QSet<QString> nomes;
+};
+
+// Every row of a query of the catalog. "{filtro}" in `consulta` marks where a
+// narrow read puts its condition: it sends the query once for each name of
+// each filter, with " and COLUNA = :NOME", and not at all when the filters
+// hold no name; the whole read sends it once with no condition. The texts
+// stay prepared on the connection: a run prepares each of them once, however
+// many reads send it.
 template <class F>
-void paraCadaLinha(const Leitura& m, const QString& consulta, F&& f)
+void paraCadaLinha(const Leitura& m, const QString& consulta, const std::vector<Filtro>& filtros, F&& f)
 {
-    if (consulta.contains(nenhumaLinha))
+    const auto enviar = [&](const QString& condicao, const QString& nome) {
+        Statement& s = m.modulo.consultaDoCatalogo(QString(consulta).replace(QStringLiteral("{filtro}"), condicao),
+                                                   m.transacao);
+        const auto fecha = qScopeGuard([&] { s.close(); });
+        if (!condicao.isEmpty())
+            s.param(QStringLiteral("NOME")).setString(nome);
+        for (s.execQuery(); !s.eof(); s.next())
+            f(std::as_const(s));
+    };
+    if (m.alcance.tudo()) {
+        enviar(QString(), QString());
         return;
-    auto sql = CriarSQL(m.modulo, consulta, &m.transacao);
-    for (sql->ExecQuery(); !sql->Eof(); sql->Next())
-        f(sql->statement());
-    sql->Liberar();
+    }
+    for (const Filtro& filtro : filtros) {
+        QStringList nomes(filtro.nomes.cbegin(), filtro.nomes.cend());
+        nomes.sort();
+        for (const QString& nome : std::as_const(nomes))
+            enviar(QStringLiteral(" and %1 = :NOME").arg(QLatin1StringView(filtro.coluna)), nome);
+    }
+}
+
+// The filters that keep a catalog row whose column names an object of the
+// read's scope, for each (column, kind of object) pair.
+std::vector<Filtro> doAlcance(const Leitura& m, std::initializer_list<std::pair<const char*, Por>> colunas)
+{
+    std::vector<Filtro> filtros;
+    for (const auto& [coluna, chave] : colunas)
+        filtros.push_back({coluna, m.alcance.nomes(chave)});
+    return filtros;
 }
 
 QString texto(const Statement& s, int i)
@@ -94,8 +131,8 @@ void lerRelacoes(const Leitura& m, QMap<QString, QString>& o)
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$RELATION_NAME), iif(RDB$VIEW_BLR is null, 0, 1),"
                                  " coalesce(hash(replace(RDB$VIEW_SOURCE, ascii_char(13), '')), 0)"
-                                 " from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"RDB$RELATION_NAME", Por::relacao}})),
+                                 " from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"RDB$RELATION_NAME", Por::relacao}}),
                   [&](const Statement& s) {
                       o.insert(QStringLiteral("tabela|") + texto(s, 0),
                                inteiro(s, 1) ? QStringLiteral("visão, código-fonte %1").arg(texto(s, 2))
@@ -118,8 +155,9 @@ void lerColunas(const Leitura& m, QMap<QString, QString>& o)
             " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
             " left join RDB$COLLATIONS co on co.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
             "  and co.RDB$COLLATION_ID = coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID, 0)"
-            " where 1 = 1%2")
-            .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"rf.RDB$RELATION_NAME", Por::relacao}})),
+            " where 1 = 1{filtro}")
+            .arg(QLatin1StringView(colunasDoTipo)),
+        doAlcance(m, {{"rf.RDB$RELATION_NAME", Por::relacao}}),
         [&](const Statement& s) {
             QString d = tipo(s, 2);
             const QString computada = semEspacosRepetidos(texto(s, 11));
@@ -144,14 +182,6 @@ struct Indice {
     QStringList colunas;
 };
 
-// Within a scope, the names read are those; the whole catalog: no filter.
-QString naLista(const Leitura& m, const char* coluna, const QSet<QString>& nomes)
-{
-    if (m.alcance.tudo())
-        return QString();
-    return nomes.isEmpty() ? QString(nenhumaLinha) : QStringLiteral(" and ") + colunaEmLista(QString::fromLatin1(coluna), nomes);
-}
-
 void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
 {
     // Keys: by their table and columns, the engine's own names left out.
@@ -160,23 +190,23 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
     };
     QHash<QString, Chave> chaves;
     QSet<QString> indicesDeChaves;
-    const auto lerChaves = [&](const QString& filtro) {
+    const auto lerChaves = [&](const std::vector<Filtro>& filtros) {
         paraCadaLinha(m,
                       QStringLiteral("select trim(rc.RDB$CONSTRAINT_NAME), trim(rc.RDB$RELATION_NAME),"
                                      " trim(rc.RDB$CONSTRAINT_TYPE), trim(rc.RDB$INDEX_NAME) from RDB$RELATION_CONSTRAINTS rc"
                                      " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
                                      "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
-                                     " where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')%1")
-                          .arg(filtro),
+                                     " where rc.RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY'){filtro}"),
+                      filtros,
                       [&](const Statement& s) {
                           chaves.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)});
                           indicesDeChaves.insert(texto(s, 3));
                       });
     };
     // An index of the scope that is a key's is no index of its own: the key is read with it.
-    lerChaves(m.alcance.filtro({{"rc.RDB$RELATION_NAME", Por::relacao},
-                                {"rc.RDB$CONSTRAINT_NAME", Por::restricao},
-                                {"rc.RDB$INDEX_NAME", Por::indice}}));
+    lerChaves(doAlcance(m, {{"rc.RDB$RELATION_NAME", Por::relacao},
+                            {"rc.RDB$CONSTRAINT_NAME", Por::restricao},
+                            {"rc.RDB$INDEX_NAME", Por::indice}}));
 
     struct Referencia {
         QString alvo, aoAtualizar, aoExcluir;
@@ -188,8 +218,8 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
             estrangeiras.insert(it.key());
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$CONSTRAINT_NAME), trim(RDB$CONST_NAME_UQ), trim(RDB$UPDATE_RULE),"
-                                 " trim(RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS where 1 = 1%1")
-                      .arg(naLista(m, "RDB$CONSTRAINT_NAME", estrangeiras)),
+                                 " trim(RDB$DELETE_RULE) from RDB$REF_CONSTRAINTS where 1 = 1{filtro}"),
+                  {{"RDB$CONSTRAINT_NAME", estrangeiras}},
                   [&](const Statement& s) { referencias.insert(texto(s, 0), {texto(s, 1), texto(s, 2), texto(s, 3)}); });
     // The keys referenced from the scope, on tables outside it.
     QSet<QString> alvosDeFora;
@@ -197,7 +227,7 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
         if (!chaves.contains(r.alvo))
             alvosDeFora.insert(r.alvo);
     if (!m.alcance.tudo() && !alvosDeFora.isEmpty())
-        lerChaves(naLista(m, "rc.RDB$CONSTRAINT_NAME", alvosDeFora));
+        lerChaves({{"rc.RDB$CONSTRAINT_NAME", alvosDeFora}});
 
     struct IndiceProprio {
         QString nome, tabela, expressao;
@@ -208,8 +238,8 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
                   QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME), coalesce(RDB$UNIQUE_FLAG, 0),"
                                  " coalesce(RDB$INDEX_TYPE, 0), coalesce(RDB$INDEX_INACTIVE, 0),"
                                  " coalesce(cast(RDB$EXPRESSION_SOURCE as varchar(2000)), '')"
-                                 " from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"RDB$INDEX_NAME", Por::indice}})),
+                                 " from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"RDB$INDEX_NAME", Por::indice}}),
                   [&](const Statement& s) {
                       if (!indicesDeChaves.contains(texto(s, 0)))
                           indices.push_back({texto(s, 0), texto(s, 1), semEspacosRepetidos(texto(s, 5)),
@@ -222,8 +252,8 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
     QHash<QString, QStringList> segmentos;
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS"
-                                 " where 1 = 1%1 order by RDB$INDEX_NAME, RDB$FIELD_POSITION")
-                      .arg(naLista(m, "RDB$INDEX_NAME", comSegmentos)),
+                                 " where 1 = 1{filtro} order by RDB$INDEX_NAME, RDB$FIELD_POSITION"),
+                  {{"RDB$INDEX_NAME", comSegmentos}},
                   [&](const Statement& s) { segmentos[texto(s, 0)] << texto(s, 1); });
 
     // A key named by the engine is known by its table and columns; one named
@@ -273,9 +303,8 @@ void lerChavesEIndices(const Leitura& m, QMap<QString, QString>& o)
                                  " join RDB$TRIGGERS t on t.RDB$TRIGGER_NAME = cc.RDB$TRIGGER_NAME"
                                  " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
                                  "  and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
-                                 " where rc.RDB$CONSTRAINT_TYPE = 'CHECK' and t.RDB$TRIGGER_TYPE = 1%1")
-                      .arg(m.alcance.filtro({{"rc.RDB$RELATION_NAME", Por::relacao},
-                                             {"rc.RDB$CONSTRAINT_NAME", Por::restricao}})),
+                                 " where rc.RDB$CONSTRAINT_TYPE = 'CHECK' and t.RDB$TRIGGER_TYPE = 1{filtro}"),
+                  doAlcance(m, {{"rc.RDB$RELATION_NAME", Por::relacao}, {"rc.RDB$CONSTRAINT_NAME", Por::restricao}}),
                   [&](const Statement& s) {
                       const QString nome = nomeProprio(texto(s, 0), QStringLiteral("INTEG_"));
                       if (nome.isEmpty())
@@ -309,8 +338,8 @@ void lerRotinas(const Leitura& m, QMap<QString, QString>& o)
                                  " coalesce(t.RDB$TRIGGER_INACTIVE, 0),"
                                  " coalesce(hash(replace(t.RDB$TRIGGER_SOURCE, ascii_char(13), '')), 0)"
                                  " from RDB$TRIGGERS t where coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 and not exists"
-                                 " (select 1 from RDB$CHECK_CONSTRAINTS cc where cc.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)%1")
-                      .arg(m.alcance.filtro({{"t.RDB$TRIGGER_NAME", Por::gatilho}})),
+                                 " (select 1 from RDB$CHECK_CONSTRAINTS cc where cc.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME){filtro}"),
+                  doAlcance(m, {{"t.RDB$TRIGGER_NAME", Por::gatilho}}),
                   [&](const Statement& s) {
                       const QString tabela = texto(s, 1);
                       o.insert(QStringLiteral("gatilho|") + texto(s, 0),
@@ -327,17 +356,18 @@ void lerRotinas(const Leitura& m, QMap<QString, QString>& o)
         QStringLiteral("select trim(pp.RDB$PROCEDURE_NAME), pp.RDB$PARAMETER_TYPE, trim(pp.RDB$PARAMETER_NAME), %1"
                        " from RDB$PROCEDURE_PARAMETERS pp join RDB$FIELDS f on f.RDB$FIELD_NAME = pp.RDB$FIELD_SOURCE"
                        " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-                       " where pp.RDB$PACKAGE_NAME is null and coalesce(pp.RDB$SYSTEM_FLAG, 0) = 0%2"
+                       " where pp.RDB$PACKAGE_NAME is null and coalesce(pp.RDB$SYSTEM_FLAG, 0) = 0{filtro}"
                        " order by pp.RDB$PROCEDURE_NAME, pp.RDB$PARAMETER_TYPE, pp.RDB$PARAMETER_NUMBER")
-            .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"pp.RDB$PROCEDURE_NAME", Por::procedimento}})),
+            .arg(QLatin1StringView(colunasDoTipo)),
+        doAlcance(m, {{"pp.RDB$PROCEDURE_NAME", Por::procedimento}}),
         [&](const Statement& s) {
             (inteiro(s, 1) == 0 ? entradas : saidas)[texto(s, 0)] << texto(s, 2) + u' ' + tipo(s, 3);
         });
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$PROCEDURE_NAME),"
                                  " coalesce(hash(replace(RDB$PROCEDURE_SOURCE, ascii_char(13), '')), 0)"
-                                 " from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null%1")
-                      .arg(m.alcance.filtro({{"RDB$PROCEDURE_NAME", Por::procedimento}})),
+                                 " from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$PACKAGE_NAME is null{filtro}"),
+                  doAlcance(m, {{"RDB$PROCEDURE_NAME", Por::procedimento}}),
                   [&](const Statement& s) {
                       const QString p = texto(s, 0);
                       o.insert(QStringLiteral("procedimento|") + p,
@@ -351,26 +381,27 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
 {
     paraCadaLinha(m,
                   QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS"
-                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"RDB$GENERATOR_NAME", Por::gerador}})),
+                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"RDB$GENERATOR_NAME", Por::gerador}}),
                   [&](const Statement& s) { o.insert(QStringLiteral("gerador|") + texto(s, 0), QStringLiteral("gerador")); });
     paraCadaLinha(m,
                   // The message is kept in NONE, as the bytes its creator's attachment sent: read as
                   // they are, never validated as the attachment's set (a message in ISO8859_1 is no UTF-8).
                   QStringLiteral("select trim(RDB$EXCEPTION_NAME), coalesce(RDB$MESSAGE, _none '') from RDB$EXCEPTIONS"
-                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"RDB$EXCEPTION_NAME", Por::excecao}})),
+                                 " where coalesce(RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"RDB$EXCEPTION_NAME", Por::excecao}}),
                   [&](const Statement& s) { o.insert(QStringLiteral("excecao|") + texto(s, 0), u'\'' + texto(s, 1) + u'\''); });
     paraCadaLinha(m,
-                  QStringLiteral("select trim(RDB$ROLE_NAME) from RDB$ROLES where coalesce(RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"RDB$ROLE_NAME", Por::papel}})),
+                  QStringLiteral("select trim(RDB$ROLE_NAME) from RDB$ROLES where coalesce(RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"RDB$ROLE_NAME", Por::papel}}),
                   [&](const Statement& s) { o.insert(QStringLiteral("papel|") + texto(s, 0), QStringLiteral("papel")); });
     paraCadaLinha(m,
                   QStringLiteral("select trim(f.RDB$FIELD_NAME), %1, coalesce(f.RDB$NULL_FLAG, 0)"
                                  " from RDB$FIELDS f"
                                  " left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID"
-                                 " where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'%2")
-                      .arg(QLatin1StringView(colunasDoTipo), m.alcance.filtro({{"f.RDB$FIELD_NAME", Por::dominio}})),
+                                 " where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 and f.RDB$FIELD_NAME not starting with 'RDB$'{filtro}")
+                      .arg(QLatin1StringView(colunasDoTipo)),
+                  doAlcance(m, {{"f.RDB$FIELD_NAME", Por::dominio}}),
                   [&](const Statement& s) {
                       o.insert(QStringLiteral("dominio|") + texto(s, 0),
                                tipo(s, 1) + (inteiro(s, 7) == 1 ? QStringLiteral(" NOT NULL") : QString()));
@@ -381,8 +412,8 @@ void lerOutros(const Leitura& m, QMap<QString, QString>& o)
                                  " coalesce(cast(c.RDB$SPECIFIC_ATTRIBUTES as varchar(2000)), '')"
                                  " from RDB$COLLATIONS c join RDB$CHARACTER_SETS cs"
                                  " on cs.RDB$CHARACTER_SET_ID = c.RDB$CHARACTER_SET_ID"
-                                 " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0%1")
-                      .arg(m.alcance.filtro({{"c.RDB$COLLATION_NAME", Por::colacao}})),
+                                 " where coalesce(c.RDB$SYSTEM_FLAG, 0) = 0{filtro}"),
+                  doAlcance(m, {{"c.RDB$COLLATION_NAME", Por::colacao}}),
                   [&](const Statement& s) {
                       // The version of the collation library the engine
                       // found is the machine's, not the collation's.
@@ -433,8 +464,9 @@ void lerDireitos(const Leitura& m, QMap<QString, QString>& o)
                                  " RDB$OBJECT_TYPE, coalesce(RDB$GRANT_OPTION, 0), coalesce(trim(RDB$FIELD_NAME), '')"
                                  " from RDB$USER_PRIVILEGES p where RDB$USER <> 'SYSDBA'"
                                  " and RDB$USER is distinct from RDB$GRANTOR"
-                                 " and not exists (%1)%2")
-                      .arg(QLatin1StringView(objetoDoMotor), m.alcance.filtro({{"p.RDB$RELATION_NAME", Por::alvoDeDireito}})),
+                                 " and not exists (%1){filtro}")
+                      .arg(QLatin1StringView(objetoDoMotor)),
+                  doAlcance(m, {{"p.RDB$RELATION_NAME", Por::alvoDeDireito}}),
                   [&](const Statement& s) {
                       int tipoDoAlvo = inteiro(s, 4);
                       if (tipoDoAlvo == codigoDaVisao)
@@ -450,11 +482,15 @@ bool tabelaTemLinha(const Leitura& m, const QMap<QString, QString>& o, const QSt
 {
     if (o.value(QStringLiteral("tabela|") + tabela) != u"tabela")
         return false;
-    bool existe = false;
-    paraCadaLinha(m,
-                  QStringLiteral("select count(*) from RDB$DATABASE where exists (select 1 from %1 where %2)")
-                      .arg(tabela, condicao),
-                  [&](const Statement& s) { existe = inteiro(s, 0) > 0; });
+    // Not kept prepared: a statement on a table of the installation would keep
+    // the next step from changing or dropping it.
+    auto sql = CriarSQL(m.modulo,
+                        QStringLiteral("select count(*) from RDB$DATABASE where exists (select 1 from %1 where %2)")
+                            .arg(tabela, condicao),
+                        &m.transacao);
+    sql->ExecQuery();
+    const bool existe = inteiro(sql->statement(), 0) > 0;
+    sql->Liberar();
     return existe;
 }
 
