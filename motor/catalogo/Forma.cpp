@@ -33,30 +33,34 @@ struct Filtro {
 // Every row of a query of the catalog. "{filtro}" in `consulta` marks where a
 // narrow read puts its condition: it sends the query once for each name of
 // each filter, with " and COLUNA = :NOME", and not at all when the filters
-// hold no name; the whole read sends it once with no condition. The texts
-// stay prepared on the connection: a run prepares each of them once, however
-// many reads send it.
+// hold no name. Those texts stay prepared on the connection: a run prepares
+// each of them once, however many reads send it. The whole read, once in a
+// run, sends the query once with no condition and releases it.
 template <class F>
 void paraCadaLinha(const Leitura& m, const QString& consulta, const std::vector<Filtro>& filtros, F&& f)
 {
-    const auto enviar = [&](const QString& condicao, const QString& nome) {
-        Statement& s = m.modulo.consultaDoCatalogo(QString(consulta).replace(QStringLiteral("{filtro}"), condicao),
-                                                   m.transacao);
-        const auto fecha = qScopeGuard([&] { s.close(); });
-        if (!condicao.isEmpty())
-            s.param(QStringLiteral("NOME")).setString(nome);
-        for (s.execQuery(); !s.eof(); s.next())
-            f(std::as_const(s));
-    };
     if (m.alcance.tudo()) {
-        enviar(QString(), QString());
+        auto sql = CriarSQL(m.modulo, QString(consulta).replace(QStringLiteral("{filtro}"), QString()), &m.transacao);
+        for (sql->ExecQuery(); !sql->Eof(); sql->Next())
+            f(std::as_const(sql->statement()));
+        sql->Liberar();
         return;
     }
     for (const Filtro& filtro : filtros) {
         QStringList nomes(filtro.nomes.cbegin(), filtro.nomes.cend());
         nomes.sort();
-        for (const QString& nome : std::as_const(nomes))
-            enviar(QStringLiteral(" and %1 = :NOME").arg(QLatin1StringView(filtro.coluna)), nome);
+        if (nomes.isEmpty())
+            continue;
+        Statement& s = m.modulo.consultaDoCatalogo(
+            QString(consulta).replace(QStringLiteral("{filtro}"),
+                                      QStringLiteral(" and %1 = :NOME").arg(QLatin1StringView(filtro.coluna))),
+            m.transacao);
+        for (const QString& nome : std::as_const(nomes)) {
+            const auto fecha = qScopeGuard([&] { s.close(); });
+            s.param(QStringLiteral("NOME")).setString(nome);
+            for (s.execQuery(); !s.eof(); s.next())
+                f(std::as_const(s));
+        }
     }
 }
 

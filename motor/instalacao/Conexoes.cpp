@@ -1,10 +1,12 @@
 #include "motor/instalacao/Conexoes.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "db/DatabaseModule.h"
 #include "db/SQLData.h"
+#include "db/firebird/Transaction.h"
 
 namespace {
 
@@ -15,14 +17,14 @@ bool ehDoAtualizador(const QString& processo)
     return nome == u"atualizador" || nome == u"atualizador-cli";
 }
 
-void conferirQuePodeVerOsOutros(TmodDatabase& modulo)
+void conferirQuePodeVerOsOutros(TmodDatabase& modulo, Transaction& t)
 {
     // Only the administrator, the database's owner or a holder of RDB$ADMIN
     // sees every attachment; anyone else would see only their own.
     auto sql = CriarSQL(modulo,
                         QStringLiteral("select iif(CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = 'RDB$ADMIN'"
                                        " or CURRENT_USER = trim(MON$OWNER), 1, 0), CURRENT_USER from MON$DATABASE"),
-                        nullptr);
+                        &t);
     sql->ExecQuery();
     const bool pode = sql->statement().fieldAt(0).asInteger() == 1;
     const QString usuario = sql->statement().fieldAt(1).asString().trimmed();
@@ -37,12 +39,19 @@ void conferirQuePodeVerOsOutros(TmodDatabase& modulo)
 
 void conferirQueNinguemMaisUsaOBanco(TmodDatabase& modulo, const QString& situacao)
 {
-    conferirQuePodeVerOsOutros(modulo);
+    // Both reads on one transaction: the engine gathers what the monitoring
+    // tables show once for a transaction, from every attachment.
+    Transaction& t = CriarTransacao(modulo);
+    const auto fim = qScopeGuard([&] {
+        if (t.active())
+            DesfazerTransacao(modulo, t);
+    });
+    conferirQuePodeVerOsOutros(modulo, t);
     auto sql = CriarSQL(modulo,
                         QStringLiteral("select MON$ATTACHMENT_ID, CURRENT_CONNECTION, trim(MON$USER), MON$REMOTE_ADDRESS,"
                                        " MON$REMOTE_PROCESS, MON$REMOTE_PID, MON$TIMESTAMP from MON$ATTACHMENTS"
                                        " where coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$ATTACHMENT_ID"),
-                        nullptr);
+                        &t);
     QStringList outras;
     bool outraExecucao = false;
     for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
@@ -66,6 +75,7 @@ void conferirQueNinguemMaisUsaOBanco(TmodDatabase& modulo, const QString& situac
                            s.fieldAt(6).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     }
     sql->Liberar();
+    ConfirmarTransacao(modulo, t);
     if (outras.isEmpty())
         return;
     const QString oQueFazer = outraExecucao
