@@ -302,10 +302,9 @@ Atualizador::Fim Atualizador::executarRegistrando(const QString& caminho, bool f
         if (copiou || limpou || recriou)
             log(QString());
         try {
+            // No look at the others before each later step: shut down to this
+            // attachment, the database takes no other until the run ends.
             for (int v = versao + 1; v <= versaoMaisAlta; ++v) {
-                if (v > versao + 1)
-                    conferirQueNinguemMaisUsaOBanco(
-                        modulo, QStringLiteral("a atualização parou antes da versão %1, com as anteriores aplicadas").arg(v));
                 Progresso progresso{v, v - versao, versaoMaisAlta - versao, false};
                 interlocutor_.progresso(progresso);
                 if (!aplicar(passoDaVersao(v)))

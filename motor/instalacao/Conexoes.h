@@ -2,8 +2,10 @@
 // Nobody else may use the database while a run changes it: a service that
 // inserts a row while a step moves the column under it loses that row's
 // value, and one that edits a row makes the step fail on a lock. A run looks
-// at who else is attached before its first step and before each later one,
-// and stops, changing nothing more, while anyone is.
+// at who else is attached before its first step and stops, changing nothing,
+// while anyone is; then it shuts the database down to its own attachment
+// (motor/instalacao/Desligamento.h), and the engine refuses every other until
+// the run ends.
 
 #include "db/firebird/Erro.h"
 
