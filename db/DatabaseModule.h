@@ -39,10 +39,10 @@ public:
 
     DonoDoModulo& dono() { return dono_; }
 
-    // A query of the catalog kept prepared on this connection, by its text,
-    // to run on `t`: the checks send the same few again and again. Only the
-    // catalog's system tables: a statement kept prepared on a table of the
-    // installation would keep that table from being changed or dropped.
+    // A query kept prepared on this connection, by its text, to run on `t`,
+    // for the texts sent again and again. Only for queries of the catalog's
+    // system tables: a statement kept prepared on a table of the installation
+    // would keep that table from being changed or dropped.
     Statement& consultaDoCatalogo(const QString& texto, Transaction& t);
 
     Connection db;

@@ -9,9 +9,7 @@
 
 #include <QSet>
 #include <QString>
-#include <initializer_list>
 #include <map>
-#include <utility>
 
 class AlcanceDaLeitura {
 public:

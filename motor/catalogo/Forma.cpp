@@ -47,10 +47,10 @@ void paraCadaLinha(const Leitura& m, const QString& consulta, const std::vector<
         return;
     }
     for (const Filtro& filtro : filtros) {
+        if (filtro.nomes.isEmpty())
+            continue;
         QStringList nomes(filtro.nomes.cbegin(), filtro.nomes.cend());
         nomes.sort();
-        if (nomes.isEmpty())
-            continue;
         Statement& s = m.modulo.consultaDoCatalogo(
             QString(consulta).replace(QStringLiteral("{filtro}"),
                                       QStringLiteral(" and %1 = :NOME").arg(QLatin1StringView(filtro.coluna))),
